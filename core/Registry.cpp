@@ -1,0 +1,96 @@
+#include "core/Registry.h"
+
+#include "platform/RegistryStore.h"
+
+#include <array>
+
+namespace os {
+
+std::optional<std::string> registry_key(StringView key_path)
+{
+    static constexpr std::array<StringView, 4> roots {
+        u"HKEY_CLASSES_ROOT", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS", u"HKEY_CURRENT_USER"
+    };
+    for (auto root : roots) {
+        if (key_path.size() <= root.size() || !key_path.starts_with(root))
+            continue;
+        auto separator = key_path[root.size()];
+        if (separator != u'\\' && separator != u'/')
+            continue;
+        auto sub = String(key_path.substr(root.size() + 1));
+        for (auto& c : sub)
+            if (c == u'/')
+                c = u'\\';
+        while (!sub.empty() && sub.back() == u'\\')
+            sub.pop_back();
+        auto key = text::to_utf8(root);
+        if (!sub.empty())
+            key += "\\" + text::to_utf8(sub);
+        return key;
+    }
+    return std::nullopt;
+}
+
+static std::optional<platform::RegValue> read_value(StringView key_path, StringView name)
+{
+    auto key = registry_key(key_path);
+    if (!key)
+        return std::nullopt;
+    return platform::RegistryStore::instance().get(*key, text::to_utf8(name));
+}
+
+bool reg_read_string(StringView key_path, StringView name, String& out)
+{
+    auto value = read_value(key_path, name);
+    if (!value || value->type != platform::RegType::String)
+        return false;
+    String result;
+    for (size_t i = 0; i + 1 < value->data.size(); i += 2)
+        result += static_cast<char16_t>(value->data[i] | (value->data[i + 1] << 8));
+    while (!result.empty() && result.back() == 0)
+        result.pop_back();
+    out = result;
+    return true;
+}
+
+bool reg_read_dword(StringView key_path, StringView name, uint32_t& out)
+{
+    auto value = read_value(key_path, name);
+    if (!value || value->type != platform::RegType::Dword || value->data.size() != 4)
+        return false;
+    out = static_cast<uint32_t>(value->data[0]) | (static_cast<uint32_t>(value->data[1]) << 8)
+        | (static_cast<uint32_t>(value->data[2]) << 16) | (static_cast<uint32_t>(value->data[3]) << 24);
+    return true;
+}
+
+bool reg_read_flag(StringView key_path, StringView name, bool& out)
+{
+    uint32_t value = 0;
+    if (!reg_read_dword(key_path, name, value))
+        return false;
+    out = value != 0;
+    return true;
+}
+
+static bool write_value(StringView key_path, StringView name, const platform::RegValue& value)
+{
+    auto key = registry_key(key_path);
+    return key && platform::RegistryStore::instance().set(*key, text::to_utf8(name), value);
+}
+
+bool reg_write_string(StringView key_path, StringView name, StringView value)
+{
+    return write_value(key_path, name, platform::RegValue::string(String(value)));
+}
+
+bool reg_write_dword(StringView key_path, StringView name, uint32_t value)
+{
+    return write_value(key_path, name, platform::RegValue::dword(value));
+}
+
+bool reg_flush()
+{
+    return platform::RegistryStore::instance().flush();
+}
+
+}

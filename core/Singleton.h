@@ -1,0 +1,29 @@
+// Base of the classes of which one instance may exist at a time (Application,
+// Document). A second construction while one lives is fatal.
+#pragma once
+
+#include "core/Fatal.h"
+
+namespace os {
+
+template<typename T>
+class Singleton {
+public:
+    static T* instance() { return s_instance; }
+
+protected:
+    Singleton()
+    {
+        if (s_instance)
+            fatal_error(u"Singleton is already instantiated", u"Singleton::Singleton()");
+        s_instance = static_cast<T*>(this);
+    }
+    ~Singleton() { s_instance = nullptr; }
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
+
+private:
+    static inline T* s_instance { nullptr };
+};
+
+}

@@ -1,0 +1,217 @@
+#include "platform/DeviceNamespace.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace platform {
+
+static std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+static std::string home()
+{
+    auto value = env("HOME");
+    return value.empty() ? std::string("/tmp") : value;
+}
+
+static std::string xdg(const char* name, const char* fallback)
+{
+    auto value = env(name);
+    return value.empty() ? home() + "/" + fallback : value;
+}
+
+// XDG_DOCUMENTS_DIR from user-dirs.dirs, as desktop file managers use it.
+static std::string documents_folder()
+{
+    std::ifstream file(xdg("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (line.rfind(key, 0) != 0)
+            continue;
+        auto value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0)
+            value = home() + value.substr(5);
+        if (!value.empty())
+            return value;
+    }
+    return home() + "/Documents";
+}
+
+static std::string basename_of(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+static std::string unescape_mount_field(const std::string& field)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            int value = 0;
+            bool octal = true;
+            for (size_t k = 1; k <= 3; ++k) {
+                char c = field[i + k];
+                if (c < '0' || c > '7') {
+                    octal = false;
+                    break;
+                }
+                value = value * 8 + (c - '0');
+            }
+            if (octal) {
+                out += static_cast<char>(value);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+static std::vector<StorageCard> find_cards()
+{
+    std::vector<StorageCard> cards;
+    auto add = [&](const std::string& host) {
+        auto name = text::from_utf8(basename_of(host));
+        if (name.empty() || name == u"/")
+            return;
+        for (auto& card : cards)
+            if (text::equals_ignoring_case(card.name, name))
+                return;
+        cards.push_back({ name, host });
+    };
+    if (const char* list = std::getenv("TELLMARK_CARDS")) {
+        std::stringstream stream(list);
+        std::string dir;
+        while (std::getline(stream, dir, ':'))
+            if (!dir.empty())
+                add(dir);
+        return cards;
+    }
+    auto user = env("USER");
+    if (user.empty())
+        return cards;
+    std::vector<std::string> bases = { "/media/" + user + "/", "/run/media/" + user + "/" };
+    std::ifstream mounts("/proc/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::stringstream fields(line);
+        std::string device, mount_point;
+        fields >> device >> mount_point;
+        mount_point = unescape_mount_field(mount_point);
+        for (auto& base : bases)
+            if (mount_point.size() > base.size() && mount_point.rfind(base, 0) == 0
+                && mount_point.find('/', base.size()) == std::string::npos)
+                add(mount_point);
+    }
+    return cards;
+}
+
+std::string DeviceNamespace::executable_path()
+{
+    char buffer[4096];
+    auto length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+std::string DeviceNamespace::device_root()
+{
+    auto device = env("TELLMARK_DEVICE");
+    return device.empty() ? xdg("XDG_DATA_HOME", ".local/share") + "/tellmark/device" : device;
+}
+
+DeviceNamespace DeviceNamespace::from_environment()
+{
+    DeviceNamespace ns;
+    auto device = env("TELLMARK_DEVICE");
+    std::string documents, temp;
+    ns.m_root = device_root();
+    if (!device.empty()) {
+        documents = device + "/My Documents";
+        temp = device + "/Temp";
+    } else {
+        documents = documents_folder();
+        temp = xdg("XDG_STATE_HOME", ".local/state") + "/tellmark/Temp";
+    }
+    auto exe = executable_path();
+    auto slash = exe.rfind('/');
+    ns.m_program_folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    ns.m_cards = find_cards();
+    ns.m_mounts.push_back({ u"\\Program Files\\Tellmark", ns.m_program_folder });
+    ns.m_mounts.push_back({ u"\\My Documents", documents });
+    ns.m_mounts.push_back({ u"\\Temp", temp });
+    for (auto& card : ns.m_cards)
+        ns.m_mounts.push_back({ u"\\" + card.name, card.host_path });
+    std::stable_sort(ns.m_mounts.begin(), ns.m_mounts.end(),
+        [](const Mount& a, const Mount& b) { return a.prefix.size() > b.prefix.size(); });
+    return ns;
+}
+
+std::optional<std::string> DeviceNamespace::to_host(StringView device_path) const
+{
+    if (device_path.size() > max_path)
+        return std::nullopt;
+    String path(device_path);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    if (path.empty() || path.front() != u'\\')
+        path.insert(path.begin(), u'\\');
+    std::string host = m_root;
+    String rest = path;
+    for (auto& mount : m_mounts) {
+        auto n = mount.prefix.size();
+        if (path.size() >= n && text::equals_ignoring_case(StringView(path).substr(0, n), mount.prefix)
+            && (path.size() == n || path[n] == u'\\')) {
+            host = mount.host;
+            rest = path.substr(n);
+            break;
+        }
+    }
+    auto tail = text::to_utf8(rest);
+    std::replace(tail.begin(), tail.end(), '\\', '/');
+    while (!host.empty() && host.back() == '/' && !tail.empty())
+        host.pop_back();
+    return host + tail;
+}
+
+String DeviceNamespace::program_file_device_path(StringView file_name) const
+{
+    return String(u"\\Program Files\\Tellmark\\") + String(file_name);
+}
+
+String DeviceNamespace::special_folder(int csidl)
+{
+    switch (csidl) {
+    case 5:
+        return u"\\My Documents";
+    case 36:
+        return u"\\Windows";
+    case 7:
+        return u"\\Windows\\StartUp";
+    case 6:
+        return u"\\Windows\\Favorites";
+    case 2:
+        return u"\\Windows\\Start Menu\\Programs";
+    case 11:
+        return u"\\Windows\\Start Menu";
+    case 38:
+        return u"\\Program Files";
+    default:
+        return {};
+    }
+}
+
+}

@@ -1,0 +1,63 @@
+// Maps the program's device paths ("\My Documents\x.mp3") onto host folders.
+//
+// The mount table, longest prefix first:
+//   "\Program Files\Tellmark"  the folder of the running executable
+//   "\My Documents"            $TELLMARK_DEVICE/My Documents, else the XDG documents folder
+//   "\Temp"                    $TELLMARK_DEVICE/Temp, else $XDG_STATE_HOME/tellmark/Temp
+//   "\<card name>"             each storage card (TELLMARK_CARDS=DIR1:DIR2, else every
+//                              removable mount under /media/$USER and /run/media/$USER)
+//   "\" (everything else)      $TELLMARK_DEVICE, else $XDG_DATA_HOME/tellmark/device
+// Prefixes match without regard to ASCII case, as the device's file system does.
+// The table is read from the environment each time one is made, so cards that
+// come and go are seen at once.
+#pragma once
+
+#include "core/Text.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct StorageCard {
+    String name;           // the card's folder name under "\"
+    std::string host_path; // where it is mounted on the host
+};
+
+class DeviceNamespace {
+public:
+    // Device paths longer than this many characters fail at the file operation.
+    static constexpr size_t max_path = 259;
+
+    static DeviceNamespace from_environment();
+    // The host folder of "\" alone, without building the whole table.
+    static std::string device_root();
+
+    // The host path of a device path, or nothing when the path is too long.
+    // "/" and "\" both separate; a path without a leading separator starts at "\".
+    std::optional<std::string> to_host(StringView device_path) const;
+    // The device path of a file in the program folder ("\Program Files\Tellmark\<name>").
+    String program_file_device_path(StringView file_name) const;
+    // Special folder by shell id (CSIDL); empty text for an unknown id.
+    static String special_folder(int csidl);
+
+    const std::vector<StorageCard>& cards() const { return m_cards; }
+    const std::string& root() const { return m_root; }
+    const std::string& program_folder() const { return m_program_folder; }
+
+    // Test and tool support: the executable's host path as the namespace sees it.
+    static std::string executable_path();
+
+private:
+    struct Mount {
+        String prefix;
+        std::string host;
+    };
+    std::string m_root;
+    std::string m_program_folder;
+    std::vector<Mount> m_mounts;
+    std::vector<StorageCard> m_cards;
+};
+
+}

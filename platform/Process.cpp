@@ -1,0 +1,68 @@
+#include "platform/Process.h"
+
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform::process {
+
+void terminate(int exit_code)
+{
+    ::_exit(exit_code);
+}
+
+bool spawn(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    // Double fork so that the started program is not left as our zombie.
+    pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::setsid();
+        pid_t grandchild = 0;
+        int status = ::posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(), environ);
+        ::_exit(status == 0 ? 0 : 127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool open_with_desktop(const std::string& host_path)
+{
+    return spawn("xdg-open", { host_path });
+}
+
+bool is_executable(const std::string& host_path)
+{
+    struct stat info {};
+    return ::stat(host_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(host_path.c_str(), X_OK) == 0;
+}
+
+uint64_t available_memory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        if (line.rfind("MemAvailable:", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(13));
+        uint64_t kib = 0;
+        fields >> kib;
+        return kib * 1024;
+    }
+    return 0;
+}
+
+}

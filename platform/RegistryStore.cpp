@@ -1,0 +1,303 @@
+#include "platform/RegistryStore.h"
+
+#include "platform/DeviceNamespace.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sqlite3.h>
+
+namespace platform {
+
+RegValue RegValue::dword(uint32_t value)
+{
+    RegValue result { RegType::Dword, {} };
+    for (int i = 0; i < 4; ++i)
+        result.data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return result;
+}
+
+RegValue RegValue::string(const std::u16string& value)
+{
+    RegValue result { RegType::String, {} };
+    for (char16_t c : value) {
+        result.data.push_back(static_cast<uint8_t>(c & 0xFF));
+        result.data.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    result.data.push_back(0);
+    result.data.push_back(0);
+    return result;
+}
+
+namespace {
+
+// One prepared statement, finalised on scope exit.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_statement != nullptr; }
+    Statement& bind(int index, const std::string& value)
+    {
+        sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int index, int64_t value)
+    {
+        sqlite3_bind_int64(m_statement, index, value);
+        return *this;
+    }
+    Statement& bind(int index, const std::vector<uint8_t>& value)
+    {
+        sqlite3_bind_blob(m_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_ERROR; }
+    std::string text(int column)
+    {
+        auto* bytes = sqlite3_column_text(m_statement, column);
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+    }
+    int64_t integer(int column) { return sqlite3_column_int64(m_statement, column); }
+    std::vector<uint8_t> blob(int column)
+    {
+        auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(m_statement, column));
+        auto size = sqlite3_column_bytes(m_statement, column);
+        return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    }
+
+private:
+    sqlite3_stmt* m_statement { nullptr };
+};
+
+std::string parent_of(const std::string& key)
+{
+    auto slash = key.rfind('\\');
+    return slash == std::string::npos ? std::string() : key.substr(0, slash);
+}
+
+}
+
+RegistryStore& RegistryStore::instance()
+{
+    static std::mutex guard;
+    static std::unique_ptr<RegistryStore> store;
+    std::lock_guard lock(guard);
+    auto root = DeviceNamespace::device_root();
+    auto path = root + "/registry.db";
+    if (!store || store->path() != path) {
+        std::error_code ignored;
+        std::filesystem::create_directories(root, ignored);
+        store = std::make_unique<RegistryStore>(path);
+    }
+    return *store;
+}
+
+RegistryStore::RegistryStore(std::string database_path)
+    : m_path(std::move(database_path))
+{
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        fail("cannot open");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+    bool ok = exec("PRAGMA journal_mode=WAL")
+        && exec("PRAGMA synchronous=FULL")
+        && exec("CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE, parent TEXT COLLATE NOCASE)")
+        && exec("CREATE TABLE IF NOT EXISTS reg_values (key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,"
+                " type INTEGER, data BLOB, PRIMARY KEY (key, name))")
+        && exec("CREATE INDEX IF NOT EXISTS keys_parent ON keys (parent)");
+    if (!ok) {
+        fail("cannot set up");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+RegistryStore::~RegistryStore()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+std::string RegistryStore::last_error() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+bool RegistryStore::fail(const std::string& what)
+{
+    m_error = "registry " + m_path + ": " + what + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");
+    if (!m_reported)
+        std::fprintf(stderr, "%s\n", m_error.c_str());
+    m_reported = true;
+    return false;
+}
+
+bool RegistryStore::exec(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    sqlite3_free(message);
+    return false;
+}
+
+bool RegistryStore::create_key_locked(const std::string& key)
+{
+    // Walk down from the root so that every level exists with its parent.
+    size_t position = 0;
+    while (true) {
+        auto slash = key.find('\\', position);
+        auto level = key.substr(0, slash);
+        Statement insert(m_db, "INSERT OR IGNORE INTO keys (path, parent) VALUES (?1, ?2)");
+        insert.bind(1, level).bind(2, parent_of(level));
+        if (insert.step() != SQLITE_DONE)
+            return fail("cannot create key " + key);
+        if (slash == std::string::npos)
+            return true;
+        position = slash + 1;
+    }
+}
+
+bool RegistryStore::create_key(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    if (key_exists(key))
+        return true;
+    if (!exec("BEGIN IMMEDIATE"))
+        return fail("cannot begin");
+    if (!create_key_locked(key))
+        return false;
+    return exec("COMMIT") || fail("cannot commit");
+}
+
+bool RegistryStore::key_exists(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    Statement query(m_db, "SELECT 1 FROM keys WHERE path = ?1");
+    if (!query.ok())
+        return false;
+    query.bind(1, key);
+    return query.step() == SQLITE_ROW;
+}
+
+std::optional<RegValue> RegistryStore::get(const std::string& key, const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    if (!create_key(key))
+        return std::nullopt;
+    Statement query(m_db, "SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2");
+    if (!query.ok()) {
+        fail("cannot read");
+        return std::nullopt;
+    }
+    query.bind(1, key).bind(2, name);
+    if (query.step() != SQLITE_ROW)
+        return std::nullopt;
+    return RegValue { static_cast<RegType>(query.integer(0)), query.blob(1) };
+}
+
+bool RegistryStore::set(const std::string& key, const std::string& name, const RegValue& value)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return fail("cannot begin");
+    if (!create_key_locked(key))
+        return false;
+    Statement upsert(m_db, "INSERT OR REPLACE INTO reg_values (key, name, type, data) VALUES (?1, ?2, ?3, ?4)");
+    upsert.bind(1, key).bind(2, name).bind(3, static_cast<int64_t>(value.type)).bind(4, value.data);
+    if (upsert.step() != SQLITE_DONE) {
+        exec("ROLLBACK");
+        return fail("cannot write " + key + "\\" + name);
+    }
+    return exec("COMMIT") || fail("cannot commit");
+}
+
+bool RegistryStore::remove_value(const std::string& key, const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    Statement remove(m_db, "DELETE FROM reg_values WHERE key = ?1 AND name = ?2");
+    if (!remove.ok())
+        return false;
+    remove.bind(1, key).bind(2, name);
+    if (remove.step() != SQLITE_DONE)
+        return fail("cannot delete");
+    return sqlite3_changes(m_db) > 0;
+}
+
+bool RegistryStore::remove_key(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db || !key_exists(key))
+        return false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return fail("cannot begin");
+    // A LIKE pattern would treat "_" and "%" in key names as wildcards, so the
+    // subtree is matched by prefix with substr instead.
+    auto prefix = key + "\\";
+    Statement keys(m_db, "DELETE FROM keys WHERE path = ?1 OR lower(substr(path, 1, ?2)) = lower(?3)");
+    keys.bind(1, key).bind(2, static_cast<int64_t>(prefix.size())).bind(3, prefix);
+    Statement values(m_db, "DELETE FROM reg_values WHERE key = ?1 OR lower(substr(key, 1, ?2)) = lower(?3)");
+    values.bind(1, key).bind(2, static_cast<int64_t>(prefix.size())).bind(3, prefix);
+    if (keys.step() != SQLITE_DONE || values.step() != SQLITE_DONE) {
+        exec("ROLLBACK");
+        return fail("cannot delete key " + key);
+    }
+    return exec("COMMIT") || fail("cannot commit");
+}
+
+std::vector<std::string> RegistryStore::subkeys(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> result;
+    Statement query(m_db, "SELECT path FROM keys WHERE parent = ?1 ORDER BY path");
+    if (!query.ok())
+        return result;
+    query.bind(1, key);
+    while (query.step() == SQLITE_ROW) {
+        auto path = query.text(0);
+        result.push_back(path.substr(path.rfind('\\') + 1));
+    }
+    return result;
+}
+
+std::vector<std::pair<std::string, RegValue>> RegistryStore::values(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::pair<std::string, RegValue>> result;
+    Statement query(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY name");
+    if (!query.ok())
+        return result;
+    query.bind(1, key);
+    while (query.step() == SQLITE_ROW)
+        result.emplace_back(query.text(0), RegValue { static_cast<RegType>(query.integer(1)), query.blob(2) });
+    return result;
+}
+
+bool RegistryStore::flush()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    int log_frames = 0, checkpointed = 0;
+    int status = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, &log_frames, &checkpointed);
+    // SQLITE_BUSY means another process holds the database; what we committed is
+    // already durable in the synced WAL, so the flush still reached the disk.
+    return status == SQLITE_OK || status == SQLITE_BUSY;
+}
+
+}

@@ -1,0 +1,81 @@
+// The persistent registry: keys and typed values in one SQLite database
+// ("registry.db" in the device root) that several processes share (WAL journal,
+// busy timeout). Key paths are full text paths with a root, such as
+// "HKEY_CURRENT_USER\Software\Orvane"; keys and value names compare without
+// regard to ASCII case, as on the device.
+//
+// Failure: an unreadable, damaged or unwritable database makes every operation
+// fail (false or nothing); the reason is written once to stderr and kept in
+// last_error(). Nothing is retried beyond SQLite's busy timeout.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+enum class RegType : uint32_t {
+    String = 1,
+    Binary = 3,
+    Dword = 4,
+};
+
+struct RegValue {
+    RegType type { RegType::Binary };
+    std::vector<uint8_t> data;
+
+    static RegValue dword(uint32_t value);
+    // UTF-16LE bytes with the terminating zero, as the device stores strings.
+    static RegValue string(const std::u16string& value);
+};
+
+class RegistryStore {
+public:
+    // The store of the current device (TELLMARK_DEVICE or the default root),
+    // opened on first use. If the device root changes (tests switch
+    // TELLMARK_DEVICE), the next call opens the new one.
+    static RegistryStore& instance();
+
+    explicit RegistryStore(std::string database_path);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    bool is_ok() const { return m_db != nullptr; }
+    const std::string& path() const { return m_path; }
+    std::string last_error() const;
+
+    // Creates the key and every missing parent; true when it exists afterwards.
+    bool create_key(const std::string& key);
+    bool key_exists(const std::string& key);
+    std::optional<RegValue> get(const std::string& key, const std::string& name);
+    bool set(const std::string& key, const std::string& name, const RegValue& value);
+    // False when the value (or key) does not exist.
+    bool remove_value(const std::string& key, const std::string& name);
+    // Removes the key with its subkeys and values; false when it does not exist.
+    bool remove_key(const std::string& key);
+    std::vector<std::string> subkeys(const std::string& key);
+    std::vector<std::pair<std::string, RegValue>> values(const std::string& key);
+    // Writes everything to the disk (a full WAL checkpoint, synced).
+    bool flush();
+
+private:
+    bool exec(const char* sql);
+    bool fail(const std::string& what);
+    bool create_key_locked(const std::string& key);
+
+    std::string m_path;
+    sqlite3* m_db { nullptr };
+    mutable std::recursive_mutex m_mutex;
+    std::string m_error;
+    bool m_reported { false };
+};
+
+}
