@@ -42,24 +42,20 @@ static std::optional<platform::RegValue> read_value(StringView key_path, StringV
 bool reg_read_string(StringView key_path, StringView name, String& out)
 {
     auto value = read_value(key_path, name);
-    if (!value || value->type != platform::RegType::String)
+    auto result = value ? value->as_string() : std::nullopt;
+    if (!result)
         return false;
-    String result;
-    for (size_t i = 0; i + 1 < value->data.size(); i += 2)
-        result += static_cast<char16_t>(value->data[i] | (value->data[i + 1] << 8));
-    while (!result.empty() && result.back() == 0)
-        result.pop_back();
-    out = result;
+    out = *result;
     return true;
 }
 
 bool reg_read_dword(StringView key_path, StringView name, uint32_t& out)
 {
     auto value = read_value(key_path, name);
-    if (!value || value->type != platform::RegType::Dword || value->data.size() != 4)
+    auto result = value ? value->as_dword() : std::nullopt;
+    if (!result)
         return false;
-    out = static_cast<uint32_t>(value->data[0]) | (static_cast<uint32_t>(value->data[1]) << 8)
-        | (static_cast<uint32_t>(value->data[2]) << 16) | (static_cast<uint32_t>(value->data[3]) << 24);
+    out = *result;
     return true;
 }
 

@@ -28,6 +28,28 @@ RegValue RegValue::string(const std::u16string& value)
     return result;
 }
 
+std::optional<std::u16string> RegValue::as_string() const
+{
+    if (type != RegType::String)
+        return std::nullopt;
+    std::u16string text;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0)
+            break;
+        text += unit;
+    }
+    return text;
+}
+
+std::optional<uint32_t> RegValue::as_dword() const
+{
+    if (type != RegType::Dword || data.size() != 4)
+        return std::nullopt;
+    return static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8)
+        | (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24);
+}
+
 namespace {
 
 // One prepared statement, finalised on scope exit.

@@ -34,6 +34,12 @@ struct RegValue {
     static RegValue dword(uint32_t value);
     // UTF-16LE bytes with the terminating zero, as the device stores strings.
     static RegValue string(const std::u16string& value);
+
+    // The value as the device reads it back: a string value's UTF-16LE text up
+    // to its first zero (an odd last byte is ignored), a DWORD of exactly 4
+    // bytes; nothing for any other type or size.
+    std::optional<std::u16string> as_string() const;
+    std::optional<uint32_t> as_dword() const;
 };
 
 class RegistryStore {

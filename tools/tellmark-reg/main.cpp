@@ -38,30 +38,23 @@ int usage(const char* problem)
 std::string describe(const RegValue& value)
 {
     switch (value.type) {
-    case RegType::Dword: {
-        uint32_t number = 0;
-        for (size_t i = 0; i < value.data.size() && i < 4; ++i)
-            number |= static_cast<uint32_t>(value.data[i]) << (8 * i);
-        return std::to_string(number);
+    case RegType::Dword:
+        if (auto number = value.as_dword())
+            return std::to_string(*number);
+        break;
+    case RegType::String:
+        return text::to_utf8(value.as_string().value_or(String()));
+    default:
+        break;
     }
-    case RegType::String: {
-        String text;
-        for (size_t i = 0; i + 1 < value.data.size(); i += 2)
-            text += static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
-        while (!text.empty() && text.back() == 0)
-            text.pop_back();
-        return text::to_utf8(text);
+    // Binary values, and typed values of a size the type cannot have, as hex.
+    std::string hex;
+    char digits[4];
+    for (auto byte : value.data) {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        hex += digits;
     }
-    default: {
-        std::string hex;
-        char digits[4];
-        for (auto byte : value.data) {
-            std::snprintf(digits, sizeof digits, "%02x", byte);
-            hex += digits;
-        }
-        return hex;
-    }
-    }
+    return hex;
 }
 
 const char* type_name(RegType type)
