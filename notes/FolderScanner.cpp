@@ -1,0 +1,39 @@
+#include "notes/FolderScanner.h"
+
+#include "core/Path.h"
+
+namespace notes {
+
+// A search already open is kept: closing it would drop the rest of the
+// folder it is reading from the list.
+void FolderScanner::queue_folder_scan(StringView folder, bool recursive)
+{
+    m_recursive = recursive;
+    m_queue.emplace_back(folder);
+}
+
+bool FolderScanner::step()
+{
+    if (!m_search) {
+        if (m_queue.empty()) {
+            m_listener.on_scan_done();
+            return false;
+        }
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_search.emplace(m_current);
+    }
+    if (m_search->has_entry()) {
+        auto path = os::join(m_current, m_search->name());
+        if (!m_search->is_directory())
+            m_listener.on_file_found(path);
+        else if (m_recursive)
+            m_queue.push_back(path);
+        m_search->advance();
+    }
+    if (!m_search->has_entry())
+        m_search.reset();
+    return true;
+}
+
+}

@@ -1,0 +1,48 @@
+// Walks queued folders breadth first in the background, one directory entry
+// per step, and hands each file found to its listener, so the notes list
+// fills in while the user interface already runs.
+//
+//   idle --queue_folder_scan--> waiting --step: open front folder--> reading
+//   reading --step: entry handled, more left--> reading
+//   reading --step: last entry handled--> waiting (queue not empty) or idle
+//   waiting --step: queue empty--> idle (listener told the scan is done)
+//
+// step() makes every transition; queue_folder_scan() leaves idle. A folder
+// that cannot be read gives no entries and the walk goes on with the next.
+#pragma once
+
+#include "notes/FolderScannerListener.h"
+#include "notes/FolderSearch.h"
+
+#include <deque>
+#include <optional>
+
+namespace notes {
+
+class FolderScanner {
+public:
+    // Seconds between two steps.
+    static constexpr double step_period = 0.001;
+
+    explicit FolderScanner(FolderScannerListener& listener)
+        : m_listener(listener)
+    {
+    }
+
+    // Adds a folder to the end of the queue; with recursive set, the
+    // subfolders met from now on are queued too.
+    void queue_folder_scan(StringView folder, bool recursive);
+    // Handles one entry. Returns true while there is more to do (the next
+    // step is due), false once the scan is done.
+    bool step();
+    bool busy() const { return m_search || !m_queue.empty(); }
+
+private:
+    FolderScannerListener& m_listener;
+    std::deque<String> m_queue;
+    String m_current;
+    std::optional<FolderSearch> m_search;
+    bool m_recursive { false };
+};
+
+}

@@ -1,0 +1,118 @@
+#include "notes/NotesList.h"
+
+#include "core/FileSystem.h"
+#include "core/Path.h"
+#include "notes/NotesStorage.h"
+
+namespace notes {
+
+namespace {
+
+// Adds every audio file of a folder and, through on_folder, of all the
+// folders below it.
+class RebuildVisitor : public os::FolderVisitor {
+public:
+    explicit RebuildVisitor(NotesList& list)
+        : m_list(list)
+    {
+    }
+
+    bool on_file(const String& path) override
+    {
+        if (os::is_audio_file(path))
+            m_list.add_sorted(NoteEntry::from_file(path));
+        return true;
+    }
+
+    bool on_folder(const String& path) override
+    {
+        os::enum_folder(path, u"*", u"*", false, *this);
+        return true;
+    }
+
+private:
+    NotesList& m_list;
+};
+
+}
+
+size_t NotesList::sorted_position(const NoteEntry& key) const
+{
+    size_t low = 0, high = m_entries.size();
+    while (low < high) {
+        auto middle = low + (high - low) / 2;
+        auto& entry = m_entries[middle];
+        if (entry.path == key.path || entry.time <= key.time)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+size_t NotesList::find(const NoteEntry& key) const
+{
+    auto at = sorted_position(key);
+    return at < m_entries.size() && m_entries[at].path == key.path ? at : m_entries.size();
+}
+
+void NotesList::insert_at(size_t index, NoteEntry entry)
+{
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_entries.size())), std::move(entry));
+}
+
+void NotesList::remove_at(size_t index)
+{
+    if (index < m_entries.size())
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+size_t NotesList::add_sorted(NoteEntry entry)
+{
+    auto at = sorted_position(entry);
+    if (at < m_entries.size() && m_entries[at].path == entry.path)
+        return m_entries.size();
+    insert_at(at, std::move(entry));
+    return at;
+}
+
+void NotesList::note_found(StringView path)
+{
+    if (!os::is_audio_file(path))
+        return;
+    auto before = m_entries.size();
+    auto at = add_sorted(NoteEntry::from_file(path));
+    if (m_entries.size() != before)
+        notify(event_inserted, static_cast<int>(at));
+}
+
+void NotesList::rebuild()
+{
+    m_entries.clear();
+    m_entries.reserve(20);
+    RebuildVisitor visitor(*this);
+    for (auto& storage : NotesStorage::build_storage_list())
+        os::enum_folder(storage.path, u"*", u"*", false, visitor);
+    notify(event_rebuilt, 0);
+}
+
+bool NotesList::move_note(size_t index, StringView folder)
+{
+    if (index >= m_entries.size())
+        return false;
+    auto& entry = m_entries[index];
+    auto target = os::unique_file_path(os::name_without_extension(entry.path), folder, os::extension(entry.path));
+    if (!os::move_file(entry.path, target))
+        return false;
+    entry.path = target;
+    notify(event_moved, static_cast<int>(index));
+    return true;
+}
+
+void NotesList::notify(int code, int parameter)
+{
+    if (m_listener)
+        m_listener->on_notes_changed(code, parameter);
+}
+
+}
