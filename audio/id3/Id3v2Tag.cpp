@@ -124,7 +124,7 @@ uint32_t Id3v2Tag::parse(Id3Stream& stream)
     for (int i = 6; i < 10; ++i)
         if (header[i] & 0x80)
             return 0;
-    m_version = header[3] == 4 ? 4 : 3;
+    m_version = header[3];
     auto size = syncsafe(header + 6);
     auto remaining = size;
     if ((header[5] & 0x40) == 0 || read_extended_header(stream, remaining))
@@ -218,7 +218,7 @@ bool Id3v2Tag::write(Id3Stream& stream, std::optional<uint32_t> reserved_size) c
 
     std::vector<uint8_t> bytes(header_size);
     std::memcpy(bytes.data(), "ID3", 3);
-    bytes[3] = uint8_t(m_version);
+    bytes[3] = m_version == 4 ? 4 : 3;
     put_syncsafe(bytes.data() + 6, uint32_t(size));
     bytes.reserve(header_size + sum);
     for (auto& frame : m_frames) {

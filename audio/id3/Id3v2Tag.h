@@ -62,7 +62,8 @@ public:
     String text(std::string_view id) const;
     // The picture of the first "APIC" frame, if it has a well-formed one.
     std::optional<Id3Picture> picture() const;
-    // Major version of the tag read (3 for tags made here).
+    // Major version byte of the tag read (3 for tags made here). Tags are
+    // written as 2.4 when read as 2.4, else as 2.3.
     int version() const { return m_version; }
 
     static String decode_text(std::span<const uint8_t> data);
