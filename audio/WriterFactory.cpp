@@ -1,5 +1,11 @@
 #include "audio/WriterFactory.h"
 
+#include "audio/codec/EncoderADPCM.h"
+#include "audio/codec/EncoderGSM.h"
+#include "audio/wav/FileWriterADPCM.h"
+#include "audio/wav/FileWriterGSM.h"
+#include "audio/wav/FileWriterWAV.h"
+
 namespace audio {
 
 namespace {
@@ -8,6 +14,9 @@ namespace {
 std::vector<WriterRow> standard_rows()
 {
     return {
+        { u"PCM", nullptr, make_writer<FileWriterWAV> },
+        { u"ADPCM", make_encoder<EncoderADPCM>, make_writer<FileWriterADPCM> },
+        { u"GSM", make_encoder<EncoderGSM>, make_writer<FileWriterGSM> },
     };
 }
 
