@@ -4,12 +4,25 @@
 
 namespace notes {
 
+void FolderScanner::queue_folder_scan(StringView folder, bool recursive)
+{
+    m_timer.cancel();
+    queue(folder, recursive);
+    m_timer.start(step_period);
+}
+
 // A search already open is kept: closing it would drop the rest of the
 // folder it is reading from the list.
-void FolderScanner::queue_folder_scan(StringView folder, bool recursive)
+void FolderScanner::queue(StringView folder, bool recursive)
 {
     m_recursive = recursive;
     m_queue.emplace_back(folder);
+}
+
+void FolderScanner::on_timer(ActiveTimer& timer)
+{
+    if (step())
+        timer.start(step_period);
 }
 
 bool FolderScanner::step()

@@ -7,10 +7,14 @@
 //   reading --step: last entry handled--> waiting (queue not empty) or idle
 //   waiting --step: queue empty--> idle (listener told the scan is done)
 //
-// step() makes every transition; queue_folder_scan() leaves idle. A folder
-// that cannot be read gives no entries and the walk goes on with the next.
+// step() makes every transition, run by the scanner's ActiveTimer every
+// 0.001 s while there is more to do; queue_folder_scan() leaves idle and
+// starts the timer. A folder that cannot be read gives no entries and the
+// walk goes on with the next.
 #pragma once
 
+#include "core/ActiveTimer.h"
+#include "core/TimerListener.h"
 #include "notes/FolderScannerListener.h"
 #include "notes/FolderSearch.h"
 
@@ -19,26 +23,32 @@
 
 namespace notes {
 
-class FolderScanner {
+class FolderScanner : public TimerListener {
 public:
     // Seconds between two steps.
     static constexpr double step_period = 0.001;
 
+    // Needs the process's CActiveScheduler, like every ActiveTimer.
     explicit FolderScanner(FolderScannerListener& listener)
         : m_listener(listener)
     {
     }
 
-    // Adds a folder to the end of the queue; with recursive set, the
-    // subfolders met from now on are queued too.
+    // Queues the folder and lets the timer run the steps.
     void queue_folder_scan(StringView folder, bool recursive);
+    // Adds a folder to the end of the queue without starting the timer; with
+    // recursive set, the subfolders met from now on are queued too.
+    void queue(StringView folder, bool recursive);
     // Handles one entry. Returns true while there is more to do (the next
-    // step is due), false once the scan is done.
+    // step is due), false once the scan is done and the listener was told.
     bool step();
     bool busy() const { return m_search || !m_queue.empty(); }
 
+    void on_timer(ActiveTimer& timer) override;
+
 private:
     FolderScannerListener& m_listener;
+    ActiveTimer m_timer { this };
     std::deque<String> m_queue;
     String m_current;
     std::optional<FolderSearch> m_search;

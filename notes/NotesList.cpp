@@ -50,10 +50,18 @@ size_t NotesList::sorted_position(const NoteEntry& key) const
     return low;
 }
 
+// Entries of the same time may stand in any order, so the key's path is
+// looked for through the whole run of entries with its time; stopping at the
+// first of them would let a path be listed twice.
 size_t NotesList::find(const NoteEntry& key) const
 {
-    auto at = sorted_position(key);
-    return at < m_entries.size() && m_entries[at].path == key.path ? at : m_entries.size();
+    for (auto at = sorted_position(key); at < m_entries.size(); ++at) {
+        if (m_entries[at].path == key.path)
+            return at;
+        if (m_entries[at].time != key.time)
+            break;
+    }
+    return m_entries.size();
 }
 
 void NotesList::insert_at(size_t index, NoteEntry entry)
@@ -69,9 +77,9 @@ void NotesList::remove_at(size_t index)
 
 size_t NotesList::add_sorted(NoteEntry entry)
 {
-    auto at = sorted_position(entry);
-    if (at < m_entries.size() && m_entries[at].path == entry.path)
+    if (find(entry) != m_entries.size())
         return m_entries.size();
+    auto at = sorted_position(entry);
     insert_at(at, std::move(entry));
     return at;
 }

@@ -29,7 +29,8 @@ public:
     // Where the entry belongs: the first entry with its path or not newer
     // than it, found by bisection.
     size_t sorted_position(const NoteEntry& key) const;
-    // Index of the entry with the key's path at its sorted place, or size().
+    // Index of the entry with the key's path at its sorted place (among the
+    // entries of its time), or size().
     size_t find(const NoteEntry& key) const;
     size_t find(StringView path) const { return find(NoteEntry::from_file(path)); }
     void insert_at(size_t index, NoteEntry entry);

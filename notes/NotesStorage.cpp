@@ -58,12 +58,13 @@ std::vector<StorageEntry> NotesStorage::build_storage_list()
     return list;
 }
 
-String NotesStorage::choose_record_folder(CallDirection direction)
+String NotesStorage::choose_record_folder(CallDirection direction, FreeBytes free_bytes)
 {
     auto list = build_storage_list();
     auto candidate = list.back().path;
     auto volume = os::leading_part(candidate);
-    if (!os::FileInfo(volume).exists() || os::free_bytes(candidate) < min_free_bytes)
+    auto free = free_bytes ? free_bytes(candidate) : os::free_bytes(candidate);
+    if (!os::FileInfo(volume).exists() || free < min_free_bytes)
         candidate = list.front().path;
 
     String folder = candidate;

@@ -19,14 +19,18 @@ public:
     // Below this many free bytes a card is not recorded to.
     static constexpr uint64_t min_free_bytes = 1000000;
 
+    // Bytes free on the volume of a path; os::free_bytes unless a test
+    // stands in for a nearly full card.
+    using FreeBytes = uint64_t (*)(StringView path);
+
     // Main memory first, then the cards from the smallest to the largest;
     // a path already listed is not listed again.
     static std::vector<StorageEntry> build_storage_list();
     // The folder for a new recording: the largest card's notes folder while
     // its volume exists and has room, else main memory's; the call
-    // subfolder for calls. Creates the folder when missing; the caller checks
-    // that it exists.
-    static String choose_record_folder(CallDirection direction);
+    // subfolder for calls. Creates the folder when missing and logs the
+    // choice; the caller checks that the folder exists.
+    static String choose_record_folder(CallDirection direction, FreeBytes free_bytes = nullptr);
     // The caller's name, else the number, else "Record".
     static String note_prefix(StringView name, StringView number);
     // Long date and time with seconds of the moment, in the host's locale.
