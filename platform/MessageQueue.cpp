@@ -124,7 +124,7 @@ intptr_t MessageQueue::send(const Message& message, bool* delivered)
     pending->message.time = tick_now();
     {
         std::unique_lock lock(m_mutex);
-        if (m_closed) {
+        if (m_closed || m_forgotten.count(message.window)) {
             if (delivered)
                 *delivered = false;
             return 0;
@@ -340,6 +340,7 @@ void MessageQueue::forget_window(WindowHandle window)
         std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window; });
         std::erase_if(m_posted, [&](const Message& message) { return message.window == window; });
         m_invalid.erase(window);
+        m_forgotten.insert(window);
         for (auto it = m_sent.begin(); it != m_sent.end();) {
             if ((*it)->message.window == window) {
                 released.push_back(*it);

@@ -108,6 +108,9 @@ private:
     std::deque<std::shared_ptr<PendingSend>> m_sent;
     std::vector<Timer> m_timers;
     std::set<WindowHandle> m_invalid;
+    // Windows that are gone: a send that raced with their destruction is
+    // refused instead of waiting for an answer that never comes.
+    std::set<WindowHandle> m_forgotten;
     std::vector<EventSource*> m_sources;
     bool m_quit { false };
     int m_exit_code { 0 };

@@ -1,0 +1,102 @@
+#include "platform/LocalSocketClient.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool read_exactly(int fd, void* buffer, size_t size)
+{
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (size > 0) {
+        auto got = ::recv(fd, bytes, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+}
+
+LocalSocketClient::~LocalSocketClient()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LocalSocketClient::connect(const std::string& host_path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (host_path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, host_path.c_str(), host_path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    int result;
+    do
+        result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The running instance answers from its message loop; a hung one must
+    // not hang every later start.
+    timeval limit { 20, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    m_fd = fd;
+    return true;
+}
+
+std::optional<uint64_t> LocalSocketClient::read_handle()
+{
+    uint8_t bytes[8];
+    if (m_fd < 0 || !read_exactly(m_fd, bytes, sizeof bytes))
+        return std::nullopt;
+    uint64_t handle = 0;
+    for (int i = 7; i >= 0; --i)
+        handle = handle << 8 | bytes[i];
+    return handle;
+}
+
+bool LocalSocketClient::send_text(const std::u16string& text)
+{
+    if (m_fd < 0)
+        return false;
+    auto size = static_cast<uint32_t>(text.size() * 2);
+    std::string message;
+    for (int i = 0; i < 4; ++i)
+        message += static_cast<char>(size >> (8 * i));
+    for (char16_t c : text) {
+        message += static_cast<char>(c & 0xFF);
+        message += static_cast<char>(c >> 8);
+    }
+    const char* bytes = message.data();
+    size_t left = message.size();
+    while (left > 0) {
+        auto put = ::send(m_fd, bytes, left, MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        left -= static_cast<size_t>(put);
+    }
+    uint8_t taken = 0;
+    return read_exactly(m_fd, &taken, 1) && taken == 1;
+}
+
+}
