@@ -84,7 +84,10 @@ void FileWriterWave::on_data(const AudioChunk& chunk)
 {
     {
         os::Locker guard(m_lock);
-        if (m_ok && !chunk.is_empty() && (m_file.is_open() || start_file(chunk))
+        // An empty chunk that names a format may start the file (a header
+        // with no audio); the format-less empty chunk is "no data" only.
+        const bool has_something = !chunk.is_empty() || !chunk.format().is_empty();
+        if (m_ok && has_something && (m_file.is_open() || start_file(chunk))
             && m_header.extension().matches(m_header, chunk))
             m_ok = write_units(chunk);
     }

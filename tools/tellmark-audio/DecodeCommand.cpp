@@ -1,0 +1,78 @@
+// tellmark-audio decode FILE OUT.wav: runs a file through playback's reader
+// and decoder and writes the PCM to a 16-bit PCM WAV file.
+#include "audio/wav/FileWriterWAV.h"
+#include "tools/tellmark-audio/Command.h"
+#include "tools/tellmark-audio/HostFiles.h"
+#include "tools/tellmark-audio/PendingOutput.h"
+#include "tools/tellmark-audio/WaveSource.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace tool {
+
+namespace {
+
+// Frames per pull, as the player asks for them.
+constexpr int32_t pull_frames = 16384;
+
+int run_decode(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: tellmark-audio decode FILE OUT.wav\n");
+        return 2;
+    }
+    const std::string& in = arguments[0];
+    const std::string& out = arguments[1];
+    if (!std::filesystem::is_regular_file(in)) {
+        std::fprintf(stderr, "tellmark-audio: %s: no such file\n", in.c_str());
+        return 1;
+    }
+    HostFiles host;
+    auto source = WaveSource::open(host.device_path(in));
+    if (!source) {
+        std::fprintf(stderr, "tellmark-audio: %s: not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)\n", in.c_str());
+        return 1;
+    }
+    PendingOutput pending(out);
+    const String target = host.device_path(pending.temporary_path());
+    if (target.empty()) {
+        std::fprintf(stderr, "tellmark-audio: %s: cannot write there\n", out.c_str());
+        return 1;
+    }
+    bool ok = true;
+    int64_t frames = 0;
+    {
+        audio::FileWriterWAV writer(target, false);
+        for (;;) {
+            audio::AudioChunk chunk = source->pull(pull_frames);
+            if (chunk.is_empty())
+                break;
+            frames += static_cast<int64_t>(chunk.frames());
+            writer.on_data(chunk);
+            if (!writer.is_ok())
+                break;
+        }
+        ok = writer.is_ok();
+        if (ok && frames == 0) {
+            // An empty file still gets a header, so the output is a valid WAV.
+            writer.on_data(audio::AudioChunk(size_t { 0 }, audio::AudioFormat { source->reader().channels(), 16, source->reader().sample_rate() }));
+        }
+    }
+    std::string error;
+    if (!ok || !std::filesystem::exists(pending.temporary_path())) {
+        std::fprintf(stderr, "tellmark-audio: %s: writing failed\n", out.c_str());
+        return 1;
+    }
+    if (!pending.commit(error)) {
+        std::fprintf(stderr, "tellmark-audio: %s: %s\n", out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+CommandRegistration registration({ "decode", "decode FILE OUT.wav", run_decode });
+
+}
+
+}

@@ -1,0 +1,69 @@
+#include "tools/tellmark-audio/HostFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace tool {
+
+namespace {
+
+std::string random_suffix()
+{
+    std::random_device device;
+    std::uniform_int_distribution<uint32_t> pick;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", pick(device));
+    return text;
+}
+
+}
+
+HostFiles::HostFiles()
+{
+    std::error_code error;
+    auto base = fs::temp_directory_path(error);
+    if (error)
+        base = "/tmp";
+    for (int attempt = 0; attempt < 8 && m_root.empty(); ++attempt) {
+        auto candidate = base / ("tellmark-audio-" + random_suffix());
+        if (fs::create_directory(candidate, error))
+            m_root = candidate.string();
+    }
+}
+
+HostFiles::~HostFiles()
+{
+    if (m_root.empty())
+        return;
+    std::error_code ignored;
+    // The links only; remove_all does not follow them into the user's folders.
+    fs::remove_all(m_root, ignored);
+}
+
+String HostFiles::device_path(const std::string& host_path)
+{
+    if (m_root.empty())
+        return {};
+    std::error_code error;
+    fs::path file = fs::absolute(host_path, error);
+    if (error || !file.has_filename())
+        return {};
+    const std::string name = "f" + std::to_string(m_cards.size());
+    const std::string link = m_root + "/" + name;
+    fs::create_directory_symlink(file.parent_path(), link, error);
+    if (error)
+        return {};
+    m_cards.push_back(link);
+    std::string list;
+    for (auto& card : m_cards)
+        list += (list.empty() ? "" : ":") + card;
+    // The device namespace reads the card list afresh at every file access.
+    setenv("TELLMARK_CARDS", list.c_str(), 1);
+    return u"\\" + text::from_utf8(name) + u"\\" + text::from_utf8(file.filename().string());
+}
+
+}

@@ -1,0 +1,267 @@
+// tellmark-audio record IN.wav OUT --format PCM|ADPCM|GSM [--boost SETTING]
+// [--vas LEVEL]: the recording chain run offline. IN is cut into 200 ms
+// chunks as the capture worker cuts the device's buffers, pushed through
+// boost, level meter and duration counter into the active buffer, whose
+// worker encodes and writes them; voice activation is checked after every
+// chunk, as the document checks it every 0.2 s while recording.
+#include "audio/ActiveBuffer.h"
+#include "audio/BoostStage.h"
+#include "audio/DurationCounter.h"
+#include "audio/LevelMeter.h"
+#include "audio/StageLink.h"
+#include "audio/VoiceActivation.h"
+#include "audio/WriterFactory.h"
+#include "core/Clock.h"
+#include "tools/tellmark-audio/Command.h"
+#include "tools/tellmark-audio/HostFiles.h"
+#include "tools/tellmark-audio/PendingOutput.h"
+#include "tools/tellmark-audio/WaveSource.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace tool {
+
+namespace {
+
+// The capture worker keeps 200 ms buffers queued on the device.
+constexpr int32_t chunks_per_second = 5;
+// Offline input arrives faster than real time; holding the feed back while
+// this much waits keeps the active buffer far from its overflow limit.
+constexpr uint32_t max_backlog_bytes = 2000000;
+
+struct Options {
+    std::string in;
+    std::string out;
+    std::string format;
+    std::string boost { "BoostOff" };
+    double vas { 0.0 };
+};
+
+// Parses the arguments; an error message when they are wrong.
+std::optional<std::string> parse(const std::vector<std::string>& arguments, Options& options)
+{
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--format" || a == "--boost" || a == "--vas") {
+            if (i + 1 == arguments.size())
+                return a + " needs a value";
+            const std::string& value = arguments[++i];
+            if (a == "--format")
+                options.format = value;
+            else if (a == "--boost")
+                options.boost = value;
+            else {
+                char* end = nullptr;
+                options.vas = std::strtod(value.c_str(), &end);
+                if (value.empty() || *end != '\0' || !(options.vas >= 0.0 && options.vas <= 1.0))
+                    return "--vas takes a level from 0 to 1, not '" + value + "'";
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            return "unknown option " + a;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2)
+        return "give one input and one output file";
+    options.in = positional[0];
+    options.out = positional[1];
+    if (options.format.empty())
+        return "--format is required (PCM, ADPCM or GSM)";
+    if (options.format != "PCM" && options.format != "ADPCM" && options.format != "GSM")
+        return "unknown format '" + options.format + "' (PCM, ADPCM or GSM)";
+    if (options.boost != "BoostOff" && options.boost != "Boost1" && options.boost != "Boost2" && options.boost != "Boost3")
+        return "unknown boost '" + options.boost + "' (BoostOff, Boost1, Boost2 or Boost3)";
+    return std::nullopt;
+}
+
+// Why the encoder of a format cannot take this input, if it cannot.
+std::optional<std::string> unsuitable(const std::string& format, const audio::AudioFormat& input)
+{
+    if (format == "ADPCM" && (input.bits_per_sample != 16 || input.channels < 1 || input.channels > 2))
+        return std::string("ADPCM needs 16-bit mono or stereo input");
+    if (format == "GSM" && (input.bits_per_sample != 16 || input.channels != 1 || input.sample_rate != 8000))
+        return std::string("GSM needs 16-bit mono 8000 Hz input");
+    return std::nullopt;
+}
+
+// The producer end of the offline chain: what the recorder is in a real
+// recording. It only pushes.
+class ChunkFeeder : public audio::AudioStage {
+public:
+    void on_data(const audio::AudioChunk&) override {}
+    audio::AudioChunk get_data(int32_t) override { return {}; }
+    void push(const audio::AudioChunk& chunk) { m_output.feed(chunk); }
+};
+
+// Gathers pulled PCM into chunks of exactly one capture buffer (the last
+// one may be shorter).
+class Chopper {
+public:
+    Chopper(WaveSource& source, audio::AudioFormat format)
+        : m_source(source)
+        , m_format(format)
+        , m_bytes(static_cast<size_t>(std::max(format.sample_rate / chunks_per_second, 1)) * static_cast<size_t>(format.frame_bytes()))
+    {
+    }
+
+    audio::AudioChunk next()
+    {
+        audio::AudioChunk chunk(m_bytes, m_format);
+        size_t fill = 0;
+        while (fill < m_bytes) {
+            if (m_pending.is_empty())
+                m_pending = m_source.pull(16384);
+            if (m_pending.is_empty() || m_pending.format() != m_format)
+                break;
+            const size_t n = chunk.copy_in(fill, m_pending);
+            fill += n;
+            m_pending = m_pending.sub_view(n, m_pending.length() - n);
+        }
+        chunk.truncate(fill);
+        return fill ? chunk : audio::AudioChunk();
+    }
+
+private:
+    WaveSource& m_source;
+    audio::AudioFormat m_format;
+    size_t m_bytes;
+    audio::AudioChunk m_pending;
+};
+
+class Progress {
+public:
+    explicit Progress(double total)
+        : m_total(total)
+        , m_shown(total > 60.0)
+    {
+    }
+    ~Progress()
+    {
+        if (m_shown && m_last >= 0)
+            std::fprintf(stderr, "\n");
+    }
+    void at(double seconds)
+    {
+        if (!m_shown)
+            return;
+        const int percent = static_cast<int>(seconds * 100 / m_total);
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        std::fprintf(stderr, "\rrecording: %3d%% (%.0f of %.0f s)", percent, seconds, m_total);
+        std::fflush(stderr);
+    }
+
+private:
+    double m_total;
+    bool m_shown;
+    int m_last { -1 };
+};
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "tellmark-audio: %s\n", message.c_str());
+    return 1;
+}
+
+int run_record(const std::vector<std::string>& arguments)
+{
+    Options options;
+    if (auto error = parse(arguments, options)) {
+        std::fprintf(stderr, "tellmark-audio: %s\nusage: tellmark-audio record IN.wav OUT --format PCM|ADPCM|GSM "
+                             "[--boost BoostOff|Boost1|Boost2|Boost3] [--vas LEVEL]\n", error->c_str());
+        return 2;
+    }
+    if (!std::filesystem::is_regular_file(options.in))
+        return fail(options.in + ": no such file");
+    HostFiles host;
+    auto source = WaveSource::open(host.device_path(options.in));
+    if (!source)
+        return fail(options.in + ": not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)");
+    auto first = source->pull(1);
+    if (first.is_empty())
+        return fail(options.in + ": holds no audio");
+    const audio::AudioFormat input = first.format();
+    if (auto why = unsuitable(options.format, input))
+        return fail(options.in + ": " + *why);
+    // Start again from the top, with a fresh decoder.
+    source = WaveSource::open(host.device_path(options.in));
+
+    PendingOutput pending(options.out);
+    const String target = host.device_path(pending.temporary_path());
+    if (target.empty())
+        return fail(options.out + ": cannot write there");
+    auto pipeline = audio::WriterFactory::standard().make(target, text::from_utf8(options.format), input.channels,
+        input.bits_per_sample, input.sample_rate, 0, false);
+    if (!pipeline)
+        return fail("cannot make a " + options.format + " writer");
+
+    audio::BoostStage boost;
+    boost.set_factor(audio::BoostStage::factor_for_setting(text::from_utf8(options.boost)));
+    audio::LevelMeter meter;
+    meter.set_threshold(options.vas);
+    audio::DurationCounter counter;
+    audio::ActiveBuffer buffer;
+    audio::VoiceActivation voice(meter, counter);
+    ChunkFeeder feeder;
+    audio::connect(feeder.output(), boost.input());
+    audio::connect(boost.output(), meter.input());
+    audio::connect(meter.output(), counter.input());
+    audio::connect(counter.output(), buffer.input());
+    audio::connect(buffer.output(), pipeline->input());
+
+    Chopper chopper(*source, input);
+    Progress progress(source->reader().duration());
+    double fed = 0.0;
+    std::string error;
+    for (;;) {
+        audio::AudioChunk chunk = chopper.next();
+        if (chunk.is_empty())
+            break;
+        feeder.push(chunk);
+        fed += static_cast<double>(chunk.frames()) / input.sample_rate;
+        voice.check();
+        progress.at(fed);
+        while (buffer.queued_bytes() > max_backlog_bytes && buffer.is_valid())
+            os::sleep(0.001);
+        if (!buffer.is_valid()) {
+            error = "the recording buffer overflowed";
+            break;
+        }
+        if (!pipeline->is_writer_ok()) {
+            error = options.out + ": writing failed";
+            break;
+        }
+    }
+    // Stop as a recording stops: cut the producer off, let the active
+    // buffer drain, then take the pipeline down, which finalises the file.
+    audio::connect(feeder.output(), nullptr);
+    while (buffer.queued_chunks() != 0 && buffer.is_valid())
+        os::sleep(0.01);
+    boost.reset();
+    buffer.reset();
+    audio::connect(buffer.output(), nullptr);
+    const bool written = pipeline->is_writer_ok();
+    pipeline.reset();
+    if (error.empty() && !written)
+        error = options.out + ": writing failed";
+    if (!error.empty())
+        return fail(error);
+    if (!std::filesystem::exists(pending.temporary_path()))
+        return fail("nothing was recorded (the input never rose above the voice activation level)");
+    if (!pending.commit(error))
+        return fail(options.out + ": " + error);
+    std::printf("recorded %.3f seconds\n", counter.seconds());
+    return 0;
+}
+
+CommandRegistration registration({ "record", "record IN.wav OUT --format PCM|ADPCM|GSM [--boost BoostOff|Boost1|Boost2|Boost3] [--vas LEVEL]", run_record });
+
+}
+
+}
