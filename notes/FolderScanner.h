@@ -2,15 +2,16 @@
 // per step, and hands each file found to its listener, so the notes list
 // fills in while the user interface already runs.
 //
-//   idle --queue_folder_scan--> waiting --step: open front folder--> reading
-//   reading --step: entry handled, more left--> reading
-//   reading --step: last entry handled--> waiting (queue not empty) or idle
-//   waiting --step: queue empty--> idle (listener told the scan is done)
+//   idle    --queue_folder_scan / queue-->            waiting
+//   waiting --step: front folder opened, 1st entry--> reading
+//   reading --step: next entry handled-->             reading
+//   reading --step: last entry handled-->             waiting
+//   waiting --step: queue empty-->                    idle (listener told; no restart)
 //
-// step() makes every transition, run by the scanner's ActiveTimer every
-// 0.001 s while there is more to do; queue_folder_scan() leaves idle and
-// starts the timer. A folder that cannot be read gives no entries and the
-// walk goes on with the next.
+// Every step() is run by the scanner's ActiveTimer, 0.001 s after the one
+// before, while there is more to do; queue_folder_scan() starts the timer.
+// A folder that cannot be read gives no entries and the walk goes on with
+// the next one.
 #pragma once
 
 #include "core/ActiveTimer.h"
