@@ -173,8 +173,7 @@ int run_record(const std::vector<std::string>& arguments)
 {
     Options options;
     if (auto error = parse(arguments, options)) {
-        std::fprintf(stderr, "tellmark-audio: %s\nusage: tellmark-audio record IN.wav OUT --format PCM|ADPCM|GSM "
-                             "[--boost BoostOff|Boost1|Boost2|Boost3] [--vas LEVEL]\n", error->c_str());
+        std::fprintf(stderr, "tellmark-audio record: %s\n", error->c_str());
         return 2;
     }
     if (!std::filesystem::is_regular_file(options.in))
