@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (picture->offset + picture->size != frame->data.size())
             std::abort();
     }
-    if (tag_size == 0)
+    // A tag that claims more bytes than there are is not rewritten in place
+    // (nothing after it to keep), and rewriting it would only write padding.
+    if (tag_size == 0 || tag_size > size)
         return 0;
 
     // Rewriting in place either fails and writes nothing, or fills exactly
