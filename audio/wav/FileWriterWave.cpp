@@ -33,7 +33,9 @@ bool FileWriterWave::open_for_append()
     }
     if (!m_file.open(m_file_name, os::File::Mode::Update))
         return false;
-    if (!m_header.read(m_file)) {
+    // A "fact" chunk after the audio would be cut off with whatever follows
+    // the data chunk, and its count could not be kept.
+    if (!m_header.read(m_file) || m_header.fact_offset > m_header.data_offset) {
         m_file.close();
         return false;
     }

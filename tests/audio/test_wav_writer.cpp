@@ -80,17 +80,20 @@ TEST_F(WavWriter, WritesExactHeadersAndCountsUnits)
         { "gsm", Kind::GSM, { chunk_of(gsm, gsm_format, 65) },
             riff(chunk("fmt ", gsm_fmt()) + fact(640) + chunk("data", gsm)), 2 },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            auto writer = make_writer(c.kind, path, false);
-            for (auto& chunk : c.chunks)
-                writer->on_data(chunk);
-            EXPECT_TRUE(writer->is_ok());
-            EXPECT_EQ(writer->units_written(), c.units);
+    // Appending to a file that is not there yet is the same as creating it.
+    for (bool append : { false, true })
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (append ? " appended" : " created"));
+            std::filesystem::remove(out());
+            {
+                auto writer = make_writer(c.kind, path, append);
+                for (auto& chunk : c.chunks)
+                    writer->on_data(chunk);
+                EXPECT_TRUE(writer->is_ok());
+                EXPECT_EQ(writer->units_written(), c.units);
+            }
+            EXPECT_EQ(read_file(out()), c.expected);
         }
-        EXPECT_EQ(read_file(out()), c.expected);
-    }
 }
 
 TEST_F(WavWriter, ChunksOutsideTheFilesFormatAreDroppedQuietly)
@@ -223,14 +226,28 @@ TEST_F(WavWriter, AppendUpdatesTheFactCount)
 
 TEST_F(WavWriter, AppendRefusesAFileItCannotContinue)
 {
-    const std::string other = "ID3\x03" + noise(500);
-    write_file(out(), other);
-    {
-        audio::FileWriterWAV writer(path, true);
-        EXPECT_FALSE(writer.is_ok());
-        writer.on_data(chunk_of(noise(100), stereo16));
+    const std::string fmt = chunk("fmt ", adpcm_fmt(1, 8000, 256, 500, 7, standard_pairs()));
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string file;
+    };
+    const Case cases[] = {
+        { "not a wav file", Kind::PCM, "ID3\x03" + noise(500) },
+        { "adpcm into a pcm file", Kind::ADPCM, riff(chunk("fmt ", pcm_fmt(1, 8000, 16)) + chunk("data", noise(512))) },
+        { "fact after the data", Kind::ADPCM, riff(fmt + chunk("data", noise(256)) + fact(500)) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(out(), c.file);
+        {
+            auto writer = make_writer(c.kind, path, true);
+            EXPECT_FALSE(writer->is_ok());
+            writer->on_data(chunk_of(noise(256), adpcm_mono, 256));
+            writer->on_data(chunk_of(noise(100), { 1, 16, 8000 }));
+        }
+        EXPECT_EQ(read_file(out()), c.file);
     }
-    EXPECT_EQ(read_file(out()), other);
 }
 
 TEST_F(WavWriter, FactoryMakesTheWavRowsByExactName)
