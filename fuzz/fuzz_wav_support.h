@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace fuzzwav {
@@ -17,8 +18,12 @@ namespace fuzzwav {
 inline String put_input(const uint8_t* data, size_t size)
 {
     static const std::string root = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("tellmark-fuzz-wav-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(dir);
+        // A folder of this process alone: several fuzzers may run at once.
+        std::random_device random;
+        std::filesystem::path dir;
+        do
+            dir = std::filesystem::temp_directory_path() / ("tellmark-fuzz-wav-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(dir));
         setenv("TELLMARK_DEVICE", dir.c_str(), 1);
         setenv("TELLMARK_CARDS", "", 1);
         return dir.string();
