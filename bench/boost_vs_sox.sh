@@ -28,7 +28,7 @@ sox "$work/voice.wav" -r 44100 -c 1 -b 16 "$work/voice44.wav" vol 0.25 pad 0 0.7
 sox -n -r 44100 -c 1 -b 16 "$work/floor.wav" synth "$(soxi -D "$work/voice44.wav")" whitenoise vol 0.003
 sox -m "$work/voice44.wav" "$work/floor.wav" "$work/once.wav"
 once=$(soxi -D "$work/once.wav")
-repeats=$(awk -v s="$seconds" -v o="$once" 'BEGIN { r = int(s / o); print (r < 1 ? 0 : r - 1) }')
+repeats=$(awk -v s="$seconds" -v o="$once" 'BEGIN { r = int(s / o); if (r * o < s) r++; print r - 1 }')
 sox "$work/once.wav" -t raw -e signed -b 16 -L "$work/long.raw" repeat "$repeats"
 sox -t raw -r 44100 -e signed -b 16 -c 1 -L "$work/long.raw" -t raw "$work/hour.raw" trim 0 "$seconds"
 rm -f "$work/long.raw"
