@@ -51,7 +51,7 @@ private:
     // [from, to) around p is known to hold none larger.
     int32_t dominated_radius(int32_t p, int32_t from, int32_t to, int32_t first, int32_t count, int32_t window) const;
 
-    // Scales [first, half_wave) for a peak louder than the previous one.
+    // Scales [first, end) for a peak louder than the previous one.
     static void scale_rising(int16_t* s, int32_t first, int32_t half_wave, int32_t end, int32_t previous_magnitude,
         Gains gains);
     // Scales [first, end) for a peak no louder than the previous one.

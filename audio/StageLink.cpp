@@ -2,7 +2,6 @@
 
 namespace audio {
 
-
 void connect(StageOutput& output, StageInput* input)
 {
     StageInput* old = nullptr;
