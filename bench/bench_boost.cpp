@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -62,6 +63,7 @@ const std::vector<audio::AudioChunk>& hour()
 void BM_BoostAndLevelMeter(benchmark::State& state)
 {
     const auto& chunks = hour();
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         audio::BoostStage boost;
         audio::LevelMeter meter;
@@ -72,7 +74,9 @@ void BM_BoostAndLevelMeter(benchmark::State& state)
             boost.on_data(chunk);
         benchmark::DoNotOptimize(meter.level(0));
     }
-    state.counters["x_realtime"] = benchmark::Counter(double(seconds), benchmark::Counter::kIsIterationInvariantRate);
+    // Audio seconds per second of processor time on the one thread.
+    const double busy = double(std::clock() - start) / CLOCKS_PER_SEC;
+    state.counters["x_realtime"] = busy > 0 ? double(seconds) * double(state.iterations()) / busy : 0.0;
 }
 
 }
