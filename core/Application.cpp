@@ -73,6 +73,7 @@ Application::Application(SingleInstance* single_instance)
 Application::~Application()
 {
     os::get_log() << "Application::~Application()\n";
+    m_destroying = true;
     // The window goes first: a hand-over waiting for it is released, so the
     // socket's thread can be stopped.
     destroy_window(m_window);
@@ -169,7 +170,10 @@ intptr_t Application::window_procedure(WindowHandle window, uint32_t message, ui
 {
     switch (message) {
     case WM_DESTROY:
-        post_quit_message(0);
+        // Closing the window ends the loop; the destructor's own destroy has
+        // no loop left to end.
+        if (!m_destroying)
+            post_quit_message(0);
         return 0;
     case WM_ACTIVATE:
         on_activate(wparam != WA_INACTIVE);

@@ -102,5 +102,6 @@ private:
     bool m_deactivated { false };
     bool m_call_placed { false };
     bool m_direct_display_open { false };
+    bool m_destroying { false };
     uint32_t m_last_frame_tick { 0 };
 };
