@@ -2,6 +2,7 @@
 // our decoders do, our decoders match sox on files sox made, and the
 // offline recording chain (boost, voice activation, progress, errors) as a
 // user meets it. Speech is made here with espeak-ng and sox.
+#include "tests/audio/test_wav_fixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -109,6 +110,27 @@ TEST_F(ToolAudio, OurDecodersGiveSoxsSamplesForSoxMadeFiles)
         EXPECT_FALSE(ours.empty());
         EXPECT_TRUE(ours == samples(at(name)));
     }
+}
+
+TEST_F(ToolAudio, DecodeWritesSixteenBitsWhateverThePcmSampleSize)
+{
+    // sox widens unsigned 8-bit samples as we must.
+    run_ok(sox_program, { at("speech8k.wav"), "-b", "8", out("in8.wav") });
+    // sox writes 24 bits in the extensible layout, so this one is made here:
+    // the top 16 bits of each sample are kept.
+    const std::string samples24("\x11\x22\x33\xff\x00\x80\x00\x00\x00", 9);
+    std::ofstream(out("in24.wav"), std::ios::binary)
+        << wavtest::riff(wavtest::chunk("fmt ", wavtest::pcm_fmt(1, 8000, 24)) + wavtest::chunk("data", samples24));
+    for (const char* name : { "in8.wav", "in24.wav" }) {
+        SCOPED_TRACE(name);
+        auto decoded = audio({ "decode", out(name), out("ours.wav") });
+        ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+        auto info = audio({ "info", out("ours.wav") });
+        EXPECT_NE(info.out.find("bits: 16\n"), std::string::npos) << info.out;
+    }
+    EXPECT_TRUE(samples(out("ours.wav")) == (std::vector<int16_t> { 0x3322, -32768, 0 }));
+    ASSERT_EQ(audio({ "decode", out("in8.wav"), out("ours.wav") }).exit_code, 0);
+    EXPECT_TRUE(samples(out("ours.wav")) == samples(out("in8.wav")));
 }
 
 TEST_F(ToolAudio, SoxDecodesOurRecordingsAsOurDecodersDo)

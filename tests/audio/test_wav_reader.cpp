@@ -1,12 +1,16 @@
 // The three WAV readers on hand-built files: which headers they accept,
 // where the audio starts and ends, seeking, duration and the chunks they
 // hand out.
+#include "audio/StageLink.h"
+#include "audio/codec/AdpcmBlockCodec.h"
+#include "audio/codec/DecoderADPCM.h"
 #include "audio/wav/FileReaderADPCM.h"
 #include "audio/wav/FileReaderGSM.h"
 #include "audio/wav/FileReaderWAV.h"
 #include "tests/audio/test_wav_fixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace wavtest;
@@ -206,6 +210,33 @@ TEST_F(WavReader, ReportsFormatDurationAndBlockChunks)
         EXPECT_EQ(chunk.format().channels, c.channels);
         EXPECT_EQ(chunk.format().sample_rate, c.rate);
     }
+}
+
+TEST_F(WavReader, AdpcmDecodesWithTheStandardCoefficientsWhateverTheFileLists)
+{
+    std::vector<int16_t> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(10000 * std::sin(0.07 * static_cast<double>(i)));
+    std::string data(512, 0);
+    for (int b = 0; b < 2; ++b)
+        audio::AdpcmBlockCodec::encode_block(samples.data() + 500 * b, 1, 256, reinterpret_cast<uint8_t*>(data.data()) + 256 * b);
+    auto decode = [&](const std::string& pairs) {
+        auto path = put(riff(chunk("fmt ", adpcm_fmt(1, 8000, 256, 500, 7, pairs)) + fact(1000) + chunk("data", data)));
+        audio::FileReaderADPCM reader(path);
+        audio::DecoderADPCM decoder;
+        audio::connect(reader.output(), decoder.input());
+        std::vector<int16_t> out;
+        for (auto pcm = decoder.get_data(1000); !pcm.is_empty(); pcm = decoder.get_data(1000))
+            out.insert(out.end(), reinterpret_cast<const int16_t*>(pcm.data()),
+                reinterpret_cast<const int16_t*>(pcm.data()) + pcm.length() / 2);
+        audio::disconnect(decoder.input());
+        return out;
+    };
+    const auto standard = decode(standard_pairs());
+    ASSERT_EQ(standard.size(), 1000u);
+    EXPECT_EQ(standard[1], samples[1]);
+    EXPECT_NEAR(standard[700], samples[700], 600);
+    EXPECT_EQ(decode(std::string(28, '\x11')), standard);
 }
 
 }

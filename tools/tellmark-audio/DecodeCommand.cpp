@@ -16,6 +16,33 @@ namespace {
 // Frames per pull, as the player asks for them.
 constexpr int32_t pull_frames = 16384;
 
+// PCM files of other sample sizes come out of the reader as they are; the
+// output is always 16-bit: unsigned 8-bit samples are centred and scaled up,
+// wider signed samples keep their 16 most significant bits.
+audio::AudioChunk to_16_bit(const audio::AudioChunk& chunk)
+{
+    const int32_t bits = chunk.format().bits_per_sample;
+    if (bits == 16)
+        return chunk;
+    const size_t width = static_cast<size_t>((bits + 7) / 8);
+    const size_t count = chunk.length() / width;
+    audio::AudioFormat format = chunk.format();
+    format.bits_per_sample = 16;
+    audio::AudioChunk out(count * 2, format);
+    uint8_t* to = out.writable_bytes();
+    const uint8_t* from = chunk.data();
+    for (size_t i = 0; i < count; ++i, from += width, to += 2) {
+        if (width == 1) {
+            to[0] = 0;
+            to[1] = static_cast<uint8_t>(from[0] ^ 0x80);
+        } else {
+            to[0] = from[width - 2];
+            to[1] = from[width - 1];
+        }
+    }
+    return out;
+}
+
 int run_decode(const std::vector<std::string>& arguments)
 {
     if (arguments.size() != 2) {
@@ -49,7 +76,7 @@ int run_decode(const std::vector<std::string>& arguments)
             if (chunk.is_empty())
                 break;
             frames += static_cast<int64_t>(chunk.frames());
-            writer.on_data(chunk);
+            writer.on_data(to_16_bit(chunk));
             if (!writer.is_ok())
                 break;
         }
