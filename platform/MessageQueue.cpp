@@ -150,14 +150,15 @@ void MessageQueue::finish_send(const std::shared_ptr<PendingSend>& send, bool de
     m_send_done.notify_all();
 }
 
-void MessageQueue::handle_sent_messages()
+bool MessageQueue::handle_sent_messages()
 {
-    for (;;) {
+    bool handled = false;
+    for (;; handled = true) {
         std::shared_ptr<PendingSend> send;
         {
             std::lock_guard lock(m_mutex);
             if (m_sent.empty())
-                return;
+                return handled;
             send = m_sent.front();
             m_sent.pop_front();
         }
@@ -188,8 +189,9 @@ bool MessageQueue::retrieve(Message& out, WindowHandle window, uint32_t first, u
     std::optional<Clock::time_point> deadline)
 {
     bool pumped = false;
+    bool handled_sent = false;
     for (;;) {
-        handle_sent_messages();
+        handled_sent = handle_sent_messages() || handled_sent;
         std::optional<Clock::time_point> next_timer;
         auto now = Clock::now();
         {
@@ -205,7 +207,9 @@ bool MessageQueue::retrieve(Message& out, WindowHandle window, uint32_t first, u
             continue;
         }
         pumped = false;
-        if (deadline && now >= *deadline)
+        // A bounded wait ends once sends were handled, so that its caller can
+        // look at what they changed.
+        if (deadline && (now >= *deadline || handled_sent))
             return false;
         auto until = next_timer;
         if (deadline && (!until || *deadline < *until))

@@ -60,7 +60,8 @@ public:
     bool get(Message& out, WindowHandle window, uint32_t first, uint32_t last);
     // peek never blocks; true when a message was there.
     bool peek(Message& out, WindowHandle window, uint32_t first, uint32_t last, bool remove);
-    // Blocks at most timeout; true when a message (WM_QUIT included) came.
+    // Blocks at most timeout; true when a message (WM_QUIT included) came,
+    // false when the time is up or sends from other threads were handled.
     bool get_within(Message& out, WindowHandle window, uint32_t first, uint32_t last,
         std::chrono::milliseconds timeout);
 
@@ -95,7 +96,8 @@ private:
         std::optional<Clock::time_point> deadline);
     bool take_ready(Message& out, WindowHandle window, uint32_t first, uint32_t last, bool remove,
         Clock::time_point now, std::optional<Clock::time_point>& next_timer);
-    void handle_sent_messages();
+    // True when any was handled.
+    bool handle_sent_messages();
     void pump_sources();
     void wait_for_wake(std::optional<Clock::time_point> until);
     void finish_send(const std::shared_ptr<PendingSend>& send, bool delivered, intptr_t result);

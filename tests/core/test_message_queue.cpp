@@ -99,7 +99,7 @@ TEST(MessageQueue, SendFromAnotherThreadIsHandledWhileTheOwnerWaits)
     drain();
     auto result = std::async(std::launch::async, [&] { return send_message(window.handle, WM_USER + 5, 21); });
     // The owner only waits for something unrelated; the send is handled inside.
-    ASSERT_TRUE(pump_messages_until([&] { return !window.received.empty(); }, patience));
+    ASSERT_TRUE(pump_messages_until([&] { return window.received.back().first == WM_USER + 5; }, patience));
     EXPECT_EQ(result.get(), 42);
     EXPECT_EQ(window.received.back(), std::make_pair(WM_USER + 5, uintptr_t(21)));
 }
