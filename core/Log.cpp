@@ -27,7 +27,7 @@ public:
         auto slash = host_path.rfind('/');
         if (slash != std::string::npos)
             platform::host_fs::make_directories(host_path.substr(0, slash));
-        m_file = platform::HostFile(host_path, platform::HostFile::Mode::Write);
+        m_file = platform::HostFile(host_path, platform::HostFile::Mode::Log);
         if (m_file.is_open() && m_file.size() == 0) {
             const uint8_t bom[] = { 0xFF, 0xFE };
             m_file.write(bom, 2);

@@ -24,6 +24,9 @@ HostFile::HostFile(const std::string& host_path, Mode mode)
     case Mode::Update:
         flags |= O_RDWR | O_CREAT;
         break;
+    case Mode::Log:
+        flags |= O_WRONLY | O_CREAT | O_TRUNC | O_APPEND;
+        break;
     }
     m_fd = ::open(host_path.c_str(), flags, 0644);
     if (m_fd < 0) {

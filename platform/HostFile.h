@@ -13,6 +13,9 @@ public:
         Write,  // create or truncate, write only
         Append, // open or create, write only, positioned at the end
         Update, // open or create, read and write
+        // Create or truncate; every write lands at the file's current end, so
+        // another process truncating the file leaves no hole behind our writes.
+        Log,
     };
 
     HostFile() = default;

@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "tests/support/TestSupport.h"
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -47,6 +48,17 @@ TEST_F(Log, SwitchesOnAndOffAtTheNextLine)
     os::reg_write_dword(maker_key, u"Log", 5);
     os::get_log() << "again\n";
     EXPECT_EQ(log_text(), u"again\n");
+}
+
+TEST_F(Log, AnotherProcessTruncatingTheFileLeavesNoHole)
+{
+    os::reg_write_dword(maker_key, u"Log", 1);
+    os::get_log() << "first line of the running program\n";
+    // A second start of the program opens the same file and truncates it.
+    std::filesystem::resize_file(host("Temp/test_core.txt"), 0);
+    os::get_log() << "next\n";
+    auto bytes = read_file(host("Temp/test_core.txt"));
+    EXPECT_EQ(bytes, std::string("n\0e\0x\0t\0\n\0", 10));
 }
 
 TEST_F(Log, LinesFromManyThreadsNeverInterleave)

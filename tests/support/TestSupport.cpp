@@ -42,7 +42,7 @@ void DeviceFixture::TearDown()
 
 std::string DeviceFixture::add_card(const std::string& name)
 {
-    auto dir = m_device.path() + "-cards/" + name;
+    auto dir = m_card_root.path() + "/" + name;
     std::filesystem::create_directories(dir);
     m_cards.push_back(dir);
     std::string list;

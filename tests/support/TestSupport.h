@@ -40,6 +40,7 @@ protected:
     std::string read_file(const std::string& host_path);
 
     TempDir m_device;
+    TempDir m_card_root; // cards live outside the device folder, as mounts do
     std::vector<std::string> m_cards;
 };
 
