@@ -1,5 +1,7 @@
 #include "platform/LocalSocketClient.h"
 
+#include "platform/SocketIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -9,24 +11,7 @@
 
 namespace platform {
 
-namespace {
-
-bool read_exactly(int fd, void* buffer, size_t size)
-{
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    while (size > 0) {
-        auto got = ::recv(fd, bytes, size, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-}
+using socket_io::read_exactly;
 
 LocalSocketClient::~LocalSocketClient()
 {
@@ -84,17 +69,8 @@ bool LocalSocketClient::send_text(const std::u16string& text)
         message += static_cast<char>(c & 0xFF);
         message += static_cast<char>(c >> 8);
     }
-    const char* bytes = message.data();
-    size_t left = message.size();
-    while (left > 0) {
-        auto put = ::send(m_fd, bytes, left, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        left -= static_cast<size_t>(put);
-    }
+    if (!socket_io::write_all(m_fd, message.data(), message.size()))
+        return false;
     uint8_t taken = 0;
     return read_exactly(m_fd, &taken, 1) && taken == 1;
 }

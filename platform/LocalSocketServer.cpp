@@ -1,6 +1,7 @@
 #include "platform/LocalSocketServer.h"
 
 #include "platform/HostFileSystem.h"
+#include "platform/SocketIo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,39 +12,8 @@
 
 namespace platform {
 
-namespace {
-
-bool read_exactly(int fd, void* buffer, size_t size)
-{
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    while (size > 0) {
-        auto got = ::recv(fd, bytes, size, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool write_all(int fd, const void* buffer, size_t size)
-{
-    auto* bytes = static_cast<const uint8_t*>(buffer);
-    while (size > 0) {
-        auto put = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-}
+using socket_io::read_exactly;
+using socket_io::write_all;
 
 LocalSocketServer::LocalSocketServer(std::string host_path, uint64_t announced_handle, Handler handler)
     : m_path(std::move(host_path))

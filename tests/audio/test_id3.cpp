@@ -38,9 +38,14 @@ Bytes tag_header(uint8_t version, uint8_t flags, uint32_t size)
 // A frame with its size bytes given as they stand in the file.
 Bytes frame(std::string_view id, std::array<uint8_t, 4> size_bytes, const Bytes& data)
 {
-    Bytes out(id.begin(), id.end());
-    out.insert(out.end(), size_bytes.begin(), size_bytes.end());
-    out.insert(out.end(), { 0, 0 });
+    Bytes out;
+    out.reserve(id.size() + 6 + data.size());
+    for (char c : id)
+        out.push_back(static_cast<uint8_t>(c));
+    for (uint8_t b : size_bytes)
+        out.push_back(b);
+    out.push_back(0);
+    out.push_back(0);
     append(out, data);
     return out;
 }

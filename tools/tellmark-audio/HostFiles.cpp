@@ -1,5 +1,7 @@
 #include "tools/tellmark-audio/HostFiles.h"
 
+#include "tools/tellmark-audio/RandomName.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,19 +11,6 @@ namespace fs = std::filesystem;
 
 namespace tool {
 
-namespace {
-
-std::string random_suffix()
-{
-    std::random_device device;
-    std::uniform_int_distribution<uint32_t> pick;
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", pick(device));
-    return text;
-}
-
-}
-
 HostFiles::HostFiles()
 {
     std::error_code error;
@@ -29,7 +18,7 @@ HostFiles::HostFiles()
     if (error)
         base = "/tmp";
     for (int attempt = 0; attempt < 8 && m_root.empty(); ++attempt) {
-        auto candidate = base / ("tellmark-audio-" + random_suffix());
+        auto candidate = base / std::string("tellmark-audio-").append(random_suffix());
         if (fs::create_directory(candidate, error))
             m_root = candidate.string();
     }
@@ -52,7 +41,7 @@ String HostFiles::device_path(const std::string& host_path)
     fs::path file = fs::absolute(host_path, error);
     if (error || !file.has_filename())
         return {};
-    const std::string name = "f" + std::to_string(m_cards.size());
+    const std::string name = std::string("f").append(std::to_string(m_cards.size()));
     const std::string link = m_root + "/" + name;
     fs::create_directory_symlink(file.parent_path(), link, error);
     if (error)

@@ -1,5 +1,7 @@
 #include "tools/tellmark-audio/PendingOutput.h"
 
+#include "tools/tellmark-audio/RandomName.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -7,19 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace tool {
-
-namespace {
-
-std::string random_suffix()
-{
-    std::random_device device;
-    std::uniform_int_distribution<uint32_t> pick;
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", pick(device));
-    return text;
-}
-
-}
 
 PendingOutput::PendingOutput(std::string final_path)
     : m_final(std::move(final_path))
