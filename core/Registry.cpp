@@ -25,7 +25,7 @@ std::optional<std::string> registry_key(StringView key_path)
             sub.pop_back();
         auto key = text::to_utf8(root);
         if (!sub.empty())
-            key += "\\" + text::to_utf8(sub);
+            key.append("\\").append(text::to_utf8(sub));
         return key;
     }
     return std::nullopt;
