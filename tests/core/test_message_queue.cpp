@@ -107,10 +107,11 @@ TEST(MessageQueue, SendFromAnotherThreadIsHandledWhileTheOwnerWaits)
 TEST(MessageQueue, SendToAWindowDestroyedMeanwhileReleasesTheSender)
 {
     auto window = std::make_unique<RecordingWindow>();
+    auto handle = window->handle; // the sender holds the handle, never the window
     std::promise<void> sending;
     auto result = std::async(std::launch::async, [&] {
         sending.set_value();
-        return send_message(window->handle, WM_USER, 5);
+        return send_message(handle, WM_USER, 5);
     });
     sending.get_future().wait();
     std::this_thread::sleep_for(20ms);
