@@ -1,5 +1,6 @@
 #include "notes/Settings.h"
 
+#include "audio/BoostStage.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Registry.h"
@@ -123,13 +124,7 @@ RecordFormat Settings::record_format(StringView format)
 
 double Settings::boost_gain(StringView boost)
 {
-    if (boost == u"Boost1")
-        return 2;
-    if (boost == u"Boost2")
-        return 4;
-    if (boost == u"Boost3")
-        return 8;
-    return 1;
+    return audio::BoostStage::factor_for_setting(boost);
 }
 
 uint32_t Settings::to_fixed(double value)
