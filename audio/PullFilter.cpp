@@ -7,13 +7,15 @@ namespace audio {
 AudioChunk PullFilter::get_data(int32_t count)
 {
     os::Locker guard(m_lock);
+    if (count <= 0)
+        return {};
     while (m_carry.is_empty()) {
-        AudioChunk pulled = m_input.pull(count);
+        AudioChunk pulled = m_input.pull(pull_count(count));
         if (pulled.is_empty())
             break;
         m_carry = transform(pulled);
     }
-    if (m_carry.is_empty() || count <= 0)
+    if (m_carry.is_empty())
         return {};
     const size_t take = std::min(bytes_for(count, m_carry), m_carry.length());
     AudioChunk front = m_carry.sub_view(0, take);

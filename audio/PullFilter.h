@@ -21,6 +21,9 @@ protected:
     // Called with the stage lock held; may return an empty chunk when the
     // input did not yet make a whole unit of output.
     virtual AudioChunk transform(const AudioChunk& chunk) = 0;
+    // What to ask upstream for when count units are wanted: the same count by
+    // default; block decoders ask for the blocks that make that many frames.
+    virtual int32_t pull_count(int32_t count) const { return count; }
     // Bytes of count units of the carried data: frames of its format, or
     // blocks when it is block-coded.
     virtual size_t bytes_for(int32_t count, const AudioChunk& carry) const;

@@ -4,14 +4,14 @@
 
 namespace audio {
 
-int32_t DecoderADPCM::blocks_for(int32_t frames) const
+int32_t DecoderADPCM::pull_count(int32_t frames) const
 {
     if (m_samples_per_block <= 0)
         return 1;
     return static_cast<int32_t>((static_cast<int64_t>(frames) + m_samples_per_block - 1) / m_samples_per_block);
 }
 
-AudioChunk DecoderADPCM::decode(const AudioChunk& blocks)
+AudioChunk DecoderADPCM::transform(const AudioChunk& blocks)
 {
     const int channels = blocks.format().channels;
     const int block_size = blocks.block_size();

@@ -3,14 +3,17 @@
 // decodes to silence.
 #pragma once
 
-#include "audio/codec/BlockDecoder.h"
+#include "audio/PullFilter.h"
 
 namespace audio {
 
-class DecoderADPCM : public BlockDecoder {
+class DecoderADPCM : public PullFilter {
 protected:
-    int32_t blocks_for(int32_t frames) const override;
-    AudioChunk decode(const AudioChunk& blocks) override;
+    // Whole blocks that hold the frames asked for.
+    int32_t pull_count(int32_t frames) const override;
+    // Decodes the whole blocks of a chunk; empty when it holds none or is not
+    // in a format this decoder knows.
+    AudioChunk transform(const AudioChunk& blocks) override;
 
 private:
     // Learnt from the first blocks decoded; until then one block is asked for.

@@ -2,12 +2,12 @@
 
 namespace audio {
 
-int32_t DecoderGSM::blocks_for(int32_t frames) const
+int32_t DecoderGSM::pull_count(int32_t frames) const
 {
     return static_cast<int32_t>((static_cast<int64_t>(frames) + 159) / 160);
 }
 
-AudioChunk DecoderGSM::decode(const AudioChunk& blocks)
+AudioChunk DecoderGSM::transform(const AudioChunk& blocks)
 {
     const size_t count = blocks.length() / GsmBlockCoder::block_bytes;
     if (count == 0 || !m_coder.is_ok())

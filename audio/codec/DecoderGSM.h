@@ -2,15 +2,18 @@
 // 8000 Hz PCM, 640 bytes per block.
 #pragma once
 
-#include "audio/codec/BlockDecoder.h"
+#include "audio/PullFilter.h"
 #include "audio/codec/GsmBlockCoder.h"
 
 namespace audio {
 
-class DecoderGSM : public BlockDecoder {
+class DecoderGSM : public PullFilter {
 protected:
-    int32_t blocks_for(int32_t frames) const override;
-    AudioChunk decode(const AudioChunk& blocks) override;
+    // Whole blocks that hold the frames asked for.
+    int32_t pull_count(int32_t frames) const override;
+    // Decodes the whole blocks of a chunk; empty when it holds none or is not
+    // in a format this decoder knows.
+    AudioChunk transform(const AudioChunk& blocks) override;
 
 private:
     GsmBlockCoder m_coder;
