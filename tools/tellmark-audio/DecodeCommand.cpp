@@ -51,14 +51,11 @@ int run_decode(const std::vector<std::string>& arguments)
     }
     const std::string& in = arguments[0];
     const std::string& out = arguments[1];
-    if (!std::filesystem::is_regular_file(in)) {
-        std::fprintf(stderr, "tellmark-audio: %s: no such file\n", in.c_str());
-        return 1;
-    }
     HostFiles host;
-    auto source = WaveSource::open(host.device_path(in));
+    std::string error;
+    auto source = WaveSource::open_host(in, host, error);
     if (!source) {
-        std::fprintf(stderr, "tellmark-audio: %s: not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)\n", in.c_str());
+        std::fprintf(stderr, "tellmark-audio: %s\n", error.c_str());
         return 1;
     }
     PendingOutput pending(out);
@@ -86,7 +83,6 @@ int run_decode(const std::vector<std::string>& arguments)
             writer.on_data(audio::AudioChunk(size_t { 0 }, audio::AudioFormat { source->reader().channels(), 16, source->reader().sample_rate() }));
         }
     }
-    std::string error;
     if (!ok || !std::filesystem::exists(pending.temporary_path())) {
         std::fprintf(stderr, "tellmark-audio: %s: writing failed\n", out.c_str());
         return 1;

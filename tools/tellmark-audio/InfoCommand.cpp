@@ -5,7 +5,6 @@
 #include "tools/tellmark-audio/WaveSource.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace tool {
 
@@ -18,14 +17,11 @@ int run_info(const std::vector<std::string>& arguments)
         return 2;
     }
     const std::string& file = arguments[0];
-    if (!std::filesystem::is_regular_file(file)) {
-        std::fprintf(stderr, "tellmark-audio: %s: no such file\n", file.c_str());
-        return 1;
-    }
     HostFiles host;
-    auto source = WaveSource::open(host.device_path(file));
+    std::string error;
+    auto source = WaveSource::open_host(file, host, error);
     if (!source) {
-        std::fprintf(stderr, "tellmark-audio: %s: not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)\n", file.c_str());
+        std::fprintf(stderr, "tellmark-audio: %s\n", error.c_str());
         return 1;
     }
     auto& reader = source->reader();

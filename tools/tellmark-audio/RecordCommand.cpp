@@ -176,12 +176,11 @@ int run_record(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "tellmark-audio record: %s\n", error->c_str());
         return 2;
     }
-    if (!std::filesystem::is_regular_file(options.in))
-        return fail(options.in + ": no such file");
     HostFiles host;
-    auto source = WaveSource::open(host.device_path(options.in));
+    std::string error;
+    auto source = WaveSource::open_host(options.in, host, error);
     if (!source)
-        return fail(options.in + ": not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)");
+        return fail(error);
     auto first = source->pull(1);
     if (first.is_empty())
         return fail(options.in + ": holds no audio");
@@ -217,7 +216,7 @@ int run_record(const std::vector<std::string>& arguments)
     Chopper chopper(*source, input);
     Progress progress(source->reader().duration());
     double fed = 0.0;
-    std::string error;
+    error.clear();
     for (;;) {
         audio::AudioChunk chunk = chopper.next();
         if (chunk.is_empty())

@@ -6,6 +6,9 @@
 #include "audio/wav/FileReaderADPCM.h"
 #include "audio/wav/FileReaderGSM.h"
 #include "audio/wav/FileReaderWAV.h"
+#include "tools/tellmark-audio/HostFiles.h"
+
+#include <filesystem>
 
 namespace tool {
 
@@ -18,6 +21,18 @@ std::unique_ptr<WaveSource> WaveSource::open(StringView path)
     if (auto gsm = std::make_unique<audio::FileReaderGSM>(path); gsm->is_valid())
         return std::unique_ptr<WaveSource>(new WaveSource(std::move(gsm), std::make_unique<audio::DecoderGSM>(), "GSM"));
     return nullptr;
+}
+
+std::unique_ptr<WaveSource> WaveSource::open_host(const std::string& host_path, HostFiles& host, std::string& error)
+{
+    if (!std::filesystem::is_regular_file(host_path)) {
+        error = host_path + ": no such file";
+        return nullptr;
+    }
+    auto source = open(host.device_path(host_path));
+    if (!source)
+        error = host_path + ": not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)";
+    return source;
 }
 
 WaveSource::WaveSource(std::unique_ptr<audio::FileReaderWave> reader, std::unique_ptr<audio::AudioStage> decoder, const char* name)

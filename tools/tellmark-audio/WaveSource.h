@@ -9,13 +9,19 @@
 #include "core/Text.h"
 
 #include <memory>
+#include <string>
 
 namespace tool {
+
+class HostFiles;
 
 class WaveSource {
 public:
     // The source of a device path, or null when no reader accepts the file.
     static std::unique_ptr<WaveSource> open(StringView path);
+    // The source of a host file offered through host; null with error set to
+    // "FILE: no such file" or "FILE: not a file this tool can read (...)".
+    static std::unique_ptr<WaveSource> open_host(const std::string& host_path, HostFiles& host, std::string& error);
     ~WaveSource();
 
     audio::FileReaderWave& reader() { return *m_reader; }
