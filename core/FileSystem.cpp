@@ -163,8 +163,8 @@ void find_drives(DriveVisitor& visitor)
 {
     auto documents = expand_path(u"%my_documents%");
     get_log() << "find_drives: mydoc={" << documents << "}\n";
-    auto device = platform::DeviceNamespace::from_environment();
-    for (auto& card : device.cards()) {
+    auto device = platform::DeviceNamespace::current();
+    for (auto& card : device->cards()) {
         auto path = join(u"\\", card.name);
         if (!path_inside_folder(path, documents) && total_bytes(path) > 1000000) {
             get_log() << "returning result={" << path << "}\n";

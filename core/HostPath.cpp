@@ -7,7 +7,7 @@ namespace os {
 
 std::optional<std::string> host_path(StringView device_path)
 {
-    return platform::DeviceNamespace::from_environment().to_host(expand_path(device_path));
+    return platform::DeviceNamespace::current()->to_host(expand_path(device_path));
 }
 
 }

@@ -82,7 +82,7 @@ std::shared_ptr<LogStream> select_stream()
     stream.reset();
     if (want_file) {
         auto device_path = expand_path(u"/Temp/" + expand_path(u"%app_name%.txt"));
-        auto host = platform::DeviceNamespace::from_environment().to_host(device_path);
+        auto host = platform::DeviceNamespace::current()->to_host(device_path);
         stream = std::make_shared<FileLogStream>(host.value_or(std::string()));
     } else {
         stream = std::make_shared<NullLogStream>();

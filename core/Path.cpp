@@ -23,7 +23,7 @@ const ProgramFile& program_file()
         auto host = platform::DeviceNamespace::executable_path();
         auto slash = host.rfind('/');
         auto name = text::from_utf8(slash == std::string::npos ? host : host.substr(slash + 1));
-        auto full = platform::DeviceNamespace::from_environment().program_file_device_path(name);
+        auto full = platform::DeviceNamespace::current()->program_file_device_path(name);
         if (full.size() > 1023)
             fatal_error(u"path is more then MAX_PATH long", u"get_app_path()");
         return ProgramFile { full, full.substr(0, full.size() - name.size() - 1), name };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -117,6 +120,71 @@ static std::vector<StorageCard> find_cards()
                 add(mount_point);
     }
     return cards;
+}
+
+namespace {
+
+// Everything from_environment() reads from the environment, as one text.
+std::string environment_key()
+{
+    std::string key;
+    for (const char* name : { "TELLMARK_DEVICE", "TELLMARK_CARDS", "HOME", "USER", "XDG_DATA_HOME",
+             "XDG_STATE_HOME", "XDG_CONFIG_HOME" }) {
+        if (const char* value = std::getenv(name))
+            key.append("=").append(value);
+        else
+            key.append("-");
+        key.push_back('\0');
+    }
+    return key;
+}
+
+// Tells whether the mount table changed since the last call: the kernel marks
+// /proc/self/mounts with POLLPRI when something is mounted or unmounted.
+class MountWatch {
+public:
+    MountWatch()
+        : m_fd(::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~MountWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MountWatch(const MountWatch&) = delete;
+    MountWatch& operator=(const MountWatch&) = delete;
+
+    bool changed()
+    {
+        if (m_fd < 0)
+            return true; // no way to tell: read the table each time
+        pollfd entry { m_fd, POLLPRI, 0 };
+        return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLPRI | POLLERR));
+    }
+
+private:
+    int m_fd;
+};
+
+}
+
+std::shared_ptr<const DeviceNamespace> DeviceNamespace::current()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const DeviceNamespace> table;
+    static std::string table_key;
+    static MountWatch mounts;
+    std::lock_guard lock(mutex);
+    auto key = environment_key();
+    // Cards named by TELLMARK_CARDS do not depend on the mount table.
+    bool mounts_matter = std::getenv("TELLMARK_CARDS") == nullptr;
+    bool mounts_changed = mounts.changed();
+    if (!table || key != table_key || (mounts_matter && mounts_changed)) {
+        table = std::make_shared<const DeviceNamespace>(from_environment());
+        table_key = std::move(key);
+    }
+    return table;
 }
 
 std::string DeviceNamespace::executable_path()

@@ -8,12 +8,15 @@
 //                              removable mount under /media/$USER and /run/media/$USER)
 //   "\" (everything else)      $TELLMARK_DEVICE, else $XDG_DATA_HOME/tellmark/device
 // Prefixes match without regard to ASCII case, as the device's file system does.
-// The table is read from the environment each time one is made, so cards that
-// come and go are seen at once.
+// current() keeps one table for the whole process and makes it again when the
+// environment variables above change or the kernel reports a change of the
+// mount table, so cards that come and go are seen at once without reading the
+// mount table on every file operation.
 #pragma once
 
 #include "core/Text.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +34,8 @@ public:
     static constexpr size_t max_path = 259;
 
     static DeviceNamespace from_environment();
+    // The process's table, shared by every thread; never null.
+    static std::shared_ptr<const DeviceNamespace> current();
     // The host folder of "\" alone, without building the whole table.
     static std::string device_root();
 
