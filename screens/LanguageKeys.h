@@ -58,13 +58,15 @@ inline constexpr char16_t Menu[] = u"Menu";
 inline constexpr char16_t Delete[] = u"Delete";
 inline constexpr char16_t Append[] = u"Append";
 inline constexpr char16_t Send[] = u"Send";
+// Error dialog text when the mail program cannot be started for "Send".
+inline constexpr char16_t Sorry_cannot_send[] = u"Sorry_cannot_send";
 
 inline constexpr const char16_t* all[] = {
     NoSkins, skin_ProgramName, skin_Ok, skin_Close, Menu_MainMemory, Sorry_card_problem, Sorry_no_memory,
     Sorry_too_slow_device, MainMenu, File, Settings, Cancel, DeleteFiles, Confirm_deleting, Move,
     Sorry_cannot_move_files, Refresh, AutoRecord, Speaker, Format, Mp3Low, Mp3Middle, Mp3High, Boost,
     BoostOff, Boost1, Boost2, Boost3, QuickRecord, SelectButton, Language, Minimize, Help, Help_link, About,
-    Version, Exit, Menu, Delete, Append, Send,
+    Version, Exit, Menu, Delete, Append, Send, Sorry_cannot_send,
 };
 
 }
