@@ -207,17 +207,17 @@ void LanguageFileReader::start_key(char16_t c)
     m_state = State::Key;
 }
 
-bool LanguageFileReader::grow(String& part, char16_t c)
+void LanguageFileReader::grow(String& part, char16_t c)
 {
     if (m_key.size() + m_text.size() < max_line_length) {
         part.push_back(c);
-        return true;
+        return;
     }
+    // The memory of the long line goes at once, not with the next line.
     report(LanguageFileProblem::Kind::LineTooLong, key_for_report(m_key));
     String().swap(m_key);
     String().swap(m_text);
     m_state = State::SkipLine;
-    return false;
 }
 
 void LanguageFileReader::emit()

@@ -77,7 +77,7 @@ private:
     void put(char16_t c);
     void take(char16_t c);
     void start_key(char16_t c);
-    bool grow(String& part, char16_t c);
+    void grow(String& part, char16_t c);
     void emit();
     void report(LanguageFileProblem::Kind kind, String key = {});
 
