@@ -18,6 +18,7 @@ enum class BitmapStatus {
     not_16_bit,  // not a bitmap, or a depth other than 16 bits
     truncated,   // headers or pixel rows past the end of the data
     bad_size,    // width or height 0, negative width, or a side above Surface16::max_side
+    malformed,   // pixel data said to start inside the headers
     no_memory,
 };
 
