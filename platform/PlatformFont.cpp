@@ -23,13 +23,15 @@ constexpr int max_pixel_height = 2048;
 
 // The FreeType library and the fontconfig configuration, made on first use
 // and kept for the whole run. Faces are opened under the lock because
-// FreeType's library object is not safe for concurrent face creation.
+// FreeType's library object is not safe for concurrent face creation. It is
+// never destroyed, so fonts held by other static objects can still close
+// their faces at exit.
 class FontLibrary {
 public:
     static FontLibrary& instance()
     {
-        static FontLibrary library;
-        return library;
+        static FontLibrary* library = new FontLibrary;
+        return *library;
     }
 
     std::mutex& lock() { return m_lock; }
@@ -43,14 +45,6 @@ private:
             m_freetype = nullptr;
         m_config = FcInitLoadConfigAndFonts();
     }
-    ~FontLibrary()
-    {
-        if (m_config)
-            FcConfigDestroy(m_config);
-        if (m_freetype)
-            FT_Done_FreeType(m_freetype);
-    }
-
     std::mutex m_lock;
     FT_Library m_freetype { nullptr };
     FcConfig* m_config { nullptr };
