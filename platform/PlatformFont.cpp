@@ -280,3 +280,20 @@ void PlatformFont::draw(uint16_t* pixels, int pitch, int width, int height, int 
 }
 
 }
+
+// fontconfig drops one block while parsing its configuration files, once per
+// process and beyond our reach; LeakSanitizer is told to pass over it so that
+// sanitizer runs report only leaks of ours.
+#if defined(__SANITIZE_ADDRESS__)
+#define TELLMARK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELLMARK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TELLMARK_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
