@@ -2,7 +2,8 @@
 // (fallbacks apply, so "Tahoma" becomes a face that is installed), opened
 // with FreeType at a character height, measured and drawn anti-aliased into
 // 16-bit 5-6-5 pixels. Bold and italic use the matched face's own styles
-// when it has them and are made from the regular outline otherwise.
+// when it has them and are made from the regular outline otherwise. A font
+// caches its rendered glyphs: use each font from one thread at a time.
 #pragma once
 
 #include <cstdint>
