@@ -21,44 +21,6 @@ namespace {
 // string would make every glyph a huge bitmap.
 constexpr int max_pixel_height = 2048;
 
-// The FreeType library and the fontconfig configuration, made on first use
-// and kept for the whole run. Faces are opened under the lock because
-// FreeType's library object is not safe for concurrent face creation. It is
-// never destroyed, so fonts held by other static objects can still close
-// their faces at exit.
-class FontLibrary {
-public:
-    static FontLibrary& instance()
-    {
-        static FontLibrary* library = new FontLibrary;
-        return *library;
-    }
-
-    std::mutex& lock() { return m_lock; }
-    FT_Library freetype() const { return m_freetype; }
-    FcConfig* config() const { return m_config; }
-
-private:
-    FontLibrary()
-    {
-        if (FT_Init_FreeType(&m_freetype) != 0)
-            m_freetype = nullptr;
-        m_config = FcInitLoadConfigAndFonts();
-    }
-    std::mutex m_lock;
-    FT_Library m_freetype { nullptr };
-    FcConfig* m_config { nullptr };
-};
-
-struct Glyph {
-    int left { 0 };
-    int top { 0 };
-    int width { 0 };
-    int rows { 0 };
-    int advance { 0 };
-    std::vector<uint8_t> coverage; // width x rows, 0 ... 255
-};
-
 // The file and face index fontconfig picks for a family, weight and slant.
 bool match_face(FcConfig* config, const std::string& family, bool bold, bool italic, std::string& file, int& index)
 {
@@ -89,6 +51,70 @@ bool match_face(FcConfig* config, const std::string& family, bool bold, bool ita
     FcPatternDestroy(match);
     return found;
 }
+
+// The FreeType library and the fontconfig configuration, made on first use
+// and kept for the whole run. Faces are opened under the lock because
+// FreeType's library object is not safe for concurrent face creation. It is
+// never destroyed, so fonts held by other static objects can still close
+// their faces at exit.
+class FontLibrary {
+public:
+    static FontLibrary& instance()
+    {
+        static FontLibrary* library = new FontLibrary;
+        return *library;
+    }
+
+    std::mutex& lock() { return m_lock; }
+    FT_Library freetype() const { return m_freetype; }
+    FcConfig* config() const { return m_config; }
+
+    // The face file for a family and style, asked of fontconfig once per
+    // combination: a skin makes many sizes of few faces. Call under lock().
+    bool find_face(const std::string& family, bool bold, bool italic, std::string& file, int& index)
+    {
+        std::string key = family + (bold ? "\n1" : "\n0") + (italic ? "1" : "0");
+        auto found = m_matches.find(key);
+        if (found == m_matches.end()) {
+            FaceFile face;
+            face.found = match_face(m_config, family, bold, italic, face.file, face.index);
+            // Bounded so that a stream of odd names cannot grow it without end.
+            if (m_matches.size() >= 256)
+                m_matches.clear();
+            found = m_matches.emplace(key, std::move(face)).first;
+        }
+        file = found->second.file;
+        index = found->second.index;
+        return found->second.found;
+    }
+
+private:
+    FontLibrary()
+    {
+        if (FT_Init_FreeType(&m_freetype) != 0)
+            m_freetype = nullptr;
+        m_config = FcInitLoadConfigAndFonts();
+    }
+    struct FaceFile {
+        bool found { false };
+        std::string file;
+        int index { 0 };
+    };
+
+    std::mutex m_lock;
+    FT_Library m_freetype { nullptr };
+    FcConfig* m_config { nullptr };
+    std::unordered_map<std::string, FaceFile> m_matches;
+};
+
+struct Glyph {
+    int left { 0 };
+    int top { 0 };
+    int width { 0 };
+    int rows { 0 };
+    int advance { 0 };
+    std::vector<uint8_t> coverage; // width x rows, 0 ... 255
+};
 
 int ceil_26_6(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 
@@ -170,7 +196,7 @@ std::unique_ptr<PlatformFont> PlatformFont::create(const FontRequest& request)
     auto impl = std::make_unique<Impl>();
     {
         std::lock_guard guard(library.lock());
-        if (!match_face(library.config(), text::to_utf8(request.face), bold, request.italic, file, index))
+        if (!library.find_face(text::to_utf8(request.face), bold, request.italic, file, index))
             return nullptr;
         if (FT_New_Face(library.freetype(), file.c_str(), index, &impl->face) != 0) {
             impl->face = nullptr;
