@@ -2,7 +2,7 @@
 // ImageSlice. Each clips first (to the destination surface and the given
 // clip rectangle, and to the source surface), returns early when nothing is
 // left, and then works a row at a time through the PixelOp. A missing
-// surface draws nothing.
+// surface draws nothing. Source and destination must not be the same pixels.
 #pragma once
 
 #include "skin/Color.h"

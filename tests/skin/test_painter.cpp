@@ -200,6 +200,19 @@ TEST(NinePart, WholePictureTilesAcrossTheDestination)
     EXPECT_EQ(text_of(*dst), "12121|34343|12121|00000");
 }
 
+TEST(NinePart, DoubledPictureClippedOnBothAxes)
+{
+    skin::ImageSlice slice = skin::ImageSlice::whole(surface_of({ { 1, 2 }, { 3, 4 } }));
+    slice.scale_shift = 1;
+    slice.inner_bottom_right = slice.outer_bottom_right = { 4, 4 };
+    auto dst = skin::Surface16::create(6, 6);
+    skin::draw_slice(*dst, dst->bounds(), { 0, 0, 6, 6 }, slice, *copy_op);
+    EXPECT_EQ(text_of(*dst), "112211|112211|334433|334433|112211|112211");
+    dst->clear(0);
+    skin::draw_slice(*dst, { 1, 1, 4, 4 }, { 0, 0, 6, 6 }, slice, *copy_op);
+    EXPECT_EQ(text_of(*dst), "000000|012210|034430|034430|012210|000000");
+}
+
 TEST(NinePart, SliceWithoutMiddleStretchesTheInnerPixel)
 {
     skin::ImageSlice slice = skin::ImageSlice::whole(surface_of({ { 1, 2, 3 } }));
