@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -81,6 +82,11 @@ bool list_directory(const std::string& path, std::vector<HostDirEntry>& entries)
     if (!dir)
         return false;
     while (auto* entry = ::readdir(dir)) {
+        // "\\" separates device paths: a host name holding one cannot be
+        // named on the device, and joined to its folder it would name another
+        // file ("..\\victim.mp3"), so it is not listed at all.
+        if (std::strchr(entry->d_name, '\\'))
+            continue;
         HostDirEntry item { entry->d_name, false };
         if (entry->d_type == DT_DIR) {
             item.is_directory = true;

@@ -34,7 +34,8 @@ bool remove_file(const std::string& path, int& error);
 bool rename(const std::string& from, const std::string& to, int& error);
 bool make_directory(const std::string& path, int& error);
 // Entries of a folder, "." and ".." included as the device's search gives them,
-// sorted by name so that walks are repeatable. False when the folder cannot be read.
+// sorted by name so that walks are repeatable. Names holding "\\" are left
+// out: no device path can name them. False when the folder cannot be read.
 bool list_directory(const std::string& path, std::vector<HostDirEntry>& entries);
 // Bytes available to the caller and total bytes of the volume holding path; 0 on failure.
 uint64_t free_bytes(const std::string& path);
