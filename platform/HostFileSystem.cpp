@@ -22,6 +22,8 @@ HostStat stat(const std::string& path)
     }
     result.exists = true;
     result.is_directory = S_ISDIR(info.stx_mode);
+    result.device = (static_cast<uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    result.inode = info.stx_ino;
     result.read_only = (info.stx_mode & S_IWUSR) == 0;
     auto slash = path.rfind('/');
     auto name = slash == std::string::npos ? path : path.substr(slash + 1);

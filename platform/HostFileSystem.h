@@ -20,6 +20,9 @@ struct HostStat {
     int64_t created_sec { 0 }, created_nsec { 0 };
     int64_t written_sec { 0 }, written_nsec { 0 };
     int error { 0 };
+    // Which file this is, links followed: equal for two paths of one file.
+    uint64_t device { 0 };
+    uint64_t inode { 0 };
 };
 
 struct HostDirEntry {

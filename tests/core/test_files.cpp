@@ -151,6 +151,27 @@ TEST_F(Files, EnumFolderWalksFilesFirstThenEachFolderDepthFirst)
     EXPECT_EQ(stopped.seen.size(), 5u);
 }
 
+// Links to folders: a loop ends the walk after each real folder was entered
+// once; a link to a folder met nowhere else is walked like a folder.
+TEST_F(Files, EnumFolderEntersEachRealFolderOnce)
+{
+    write_file(host("N/a.mp3"), "x");
+    write_file(host("N/Sub/b.mp3"), "x");
+    write_file(host("Far/c.mp3"), "x");
+    std::filesystem::create_directory_symlink(".", host("N/loop1"));
+    std::filesystem::create_directory_symlink("..", host("N/Sub/up"));
+    std::filesystem::create_directory_symlink(host("Far"), host("N/far"));
+    Recorder walk;
+    EXPECT_TRUE(os::enum_folder(u"\\N", u"*", u"*", true, walk));
+    std::vector<std::string> expected {
+        "file \\N\\a.mp3",
+        "folder \\N\\Sub", "file \\N\\Sub\\b.mp3", "folder \\N\\Sub\\up",
+        "folder \\N\\far", "file \\N\\far\\c.mp3",
+        "folder \\N\\loop1",
+    };
+    EXPECT_EQ(walk.seen, expected);
+}
+
 TEST(Patterns, Wildcards)
 {
     EXPECT_TRUE(os::matches_pattern(u"Note.MP3", u"*.mp3"));
