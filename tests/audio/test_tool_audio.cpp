@@ -229,6 +229,11 @@ TEST_F(ToolAudio, FailuresSayWhyInOneLineAndLeaveNoOutput)
 {
     std::ofstream(out("text.wav")) << "not audio at all";
     std::ofstream(out("keep.wav")) << "keep";
+    // Headers with figures no device has.
+    std::ofstream(out("huge.wav"), std::ios::binary) << wavtest::riff(wavtest::chunk("fmt ", wavtest::fmt_body(1, 1000, 0x7fffffffu, 0xfffff830u, 2000, 16))
+        + wavtest::chunk("data", std::string(8000, '\1')));
+    std::ofstream(out("negative.wav"), std::ios::binary) << wavtest::riff(wavtest::chunk("fmt ", wavtest::fmt_body(1, 1, 0x80000000u, 0, 2, 16))
+        + wavtest::chunk("data", std::string(8000, '\1')));
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
@@ -246,6 +251,10 @@ TEST_F(ToolAudio, FailuresSayWhyInOneLineAndLeaveNoOutput)
         { "gsm from stereo 22050 Hz", { "record", at("speech22s.wav"), out("keep.wav"), "--format", "GSM" }, 1 },
         { "output folder missing", { "record", at("speech8k.wav"), out("no/such/dir/x.wav"), "--format", "PCM" }, 1 },
         { "decode into a missing folder", { "decode", at("sox_gsm.wav"), out("no/such/x.wav") }, 1 },
+        { "record of 2^31-1 Hz with 1000 channels", { "record", out("huge.wav"), out("keep.wav"), "--format", "PCM" }, 1 },
+        { "info of 2^31-1 Hz with 1000 channels", { "info", out("huge.wav") }, 1 },
+        { "info of 2^31 Hz", { "info", out("negative.wav") }, 1 },
+        { "decode of 2^31 Hz", { "decode", out("negative.wav"), out("keep.wav") }, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +267,7 @@ TEST_F(ToolAudio, FailuresSayWhyInOneLineAndLeaveNoOutput)
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep");
         auto names = leftovers();
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string> { "keep.wav", "text.wav" }));
+        EXPECT_EQ(names, (std::vector<std::string> { "huge.wav", "keep.wav", "negative.wav", "text.wav" }));
     }
 }
 
