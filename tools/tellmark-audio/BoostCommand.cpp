@@ -26,6 +26,7 @@ namespace {
 // Writes every chunk pushed into it to the output file.
 class RawWriter : public audio::AudioStage {
 public:
+    ~RawWriter() override { unlink(); }
     explicit RawWriter(platform::HostFile& file)
         : m_file(file)
     {

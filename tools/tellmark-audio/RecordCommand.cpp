@@ -93,6 +93,7 @@ std::optional<std::string> unsuitable(const std::string& format, const audio::Au
 // recording. It only pushes.
 class ChunkFeeder : public audio::AudioStage {
 public:
+    ~ChunkFeeder() override { unlink(); }
     void on_data(const audio::AudioChunk&) override {}
     audio::AudioChunk get_data(int32_t) override { return {}; }
     void push(const audio::AudioChunk& chunk) { m_output.feed(chunk); }
