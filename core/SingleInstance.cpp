@@ -54,18 +54,23 @@ bool SingleInstance::show_running_instance()
         m_running.reset();
         return false;
     }
-    // Nobody runs: this start is the instance, and keeps the running lock
-    // until the process ends.
-    if (m_running->try_acquire())
-        return false;
-    m_running.reset();
+    // Whatever listens takes the command. Failing that, a start while nobody
+    // holds the running lock is the instance (and keeps the lock until the
+    // process ends); one while it is held ends with the reason.
     m_found = hand_over();
-    if (!m_found)
-        os::get_log() << "Application::show_running_instance refused: " << text::from_utf8(m_reason) << "\n";
+    if (m_found)
+        return true;
+    if (m_running->try_acquire()) {
+        m_reason.clear();
+        return false;
+    }
+    m_running.reset();
+    os::get_log() << "Application::show_running_instance refused: " << text::from_utf8(m_reason) << "\n";
     return true;
 }
 
-// An instance runs (it holds the running lock): give it the command line.
+// Gives the command line to the window listening on the hand-over socket;
+// false with the reason when there is none or it does not take it.
 bool SingleInstance::hand_over()
 {
     const String text = m_command_line.empty() ? String(empty_command) : m_command_line;

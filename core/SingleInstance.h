@@ -3,15 +3,17 @@
 // the first one until its main window listens on the hand-over socket ("\Temp\"
 // + main window class name + ".socket"); the running lock (application name +
 // ".running") is held by the instance for its whole life. A later start
-// waits for the start lock and, while the running lock is held, only ever
-// hands over its command line (or "%CommandLineEmpty%"): when that fails it
-// ends with a reason and exit code 1, and never takes over the socket of an
-// instance that is stopped, busy or closing.
+// waits for the start lock and hands its command line (or
+// "%CommandLineEmpty%") to whatever window listens. When that fails it
+// becomes the instance only if the running lock is free; while the lock is
+// held it ends with a reason and exit code 1, and so never takes over the
+// socket of an instance that is stopped, busy or closing.
 //
 //   waiting --acquire start lock--> holding
-//   holding --running lock free-->  first instance --release()--> done (window exists)
-//   holding --running lock held, hand-over taken--> handed over (end, 0)
-//   holding --running lock held, hand-over fails--> refused (end, 1, reason())
+//   holding --hand-over taken--> handed over (end, 0)
+//   holding --hand-over fails, running lock free--> first instance
+//                                      --release()--> done (window exists)
+//   holding --hand-over fails, running lock held--> refused (end, 1, reason())
 //   waiting --signal--> interrupted (end, 0)
 //   either lock file cannot be made --> first instance, unchecked
 #pragma once
