@@ -104,6 +104,20 @@ TEST_F(ToolDevice, PlayWritesExactlyWhatTheDecodersGive)
     }
 }
 
+TEST_F(ToolDevice, SdlDevicePlaysAndCapturesInRealTime)
+{
+    // SDL's dummy driver stands for a sound card: it takes and gives sound
+    // at the device's pace.
+    setenv("TELLMARK_AUDIO", "", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    speech("in.wav", 22050, 0.3);
+    auto played = audio({ "play", host("in.wav"), "--volume", "0.5" });
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    auto captured = audio({ "capture", host("out.wav"), "--seconds", "0.4", "--format", "PCM", "--rate", "22050" });
+    ASSERT_EQ(captured.exit_code, 0) << captured.err;
+    EXPECT_EQ(data_of(host("out.wav")).size(), 2u * 22050 * 4 / 10);
+}
+
 TEST_F(ToolDevice, MissingDevicesAndFilesAreOneLineAndExitOne)
 {
     struct Case {
