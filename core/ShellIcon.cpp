@@ -24,4 +24,9 @@ std::optional<SmallIcon> small_icon(StringView path)
     return SmallIcon { IconKind::Generic, generic_icon_index };
 }
 
+String icon_picture(IconKind kind)
+{
+    return kind == IconKind::Program ? u"%app_path%\\icons\\program.bmp" : u"%app_path%\\icons\\generic.bmp";
+}
+
 }

@@ -30,5 +30,9 @@ constexpr int document_icon_index = 5;
 
 // The icon of the file at a device path; nothing when there is no such file.
 std::optional<SmallIcon> small_icon(StringView path);
+// The picture that shows an icon: a 32 px 16-bit 5-6-5 bitmap in the program
+// folder, "%app_path%\icons\program.bmp" for the program and
+// "%app_path%\icons\generic.bmp" for any other file.
+String icon_picture(IconKind kind);
 
 }

@@ -129,7 +129,9 @@ bool HardwareKeys::starts_this_program(StringView command)
 
 String HardwareKeys::quick_record_command()
 {
-    return u"\"" + os::expand_path(u"%app_full_name%") + u"\" record";
+    String command = u"\"";
+    command.append(os::expand_path(u"%app_full_name%")).append(u"\" record");
+    return command;
 }
 
 int HardwareKeys::count() const

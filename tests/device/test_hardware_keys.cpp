@@ -6,6 +6,7 @@
 #include "core/Shortcut.h"
 #include "device/DeviceKind.h"
 #include "device/HardwareKeys.h"
+#include "skin/BitmapLoader.h"
 #include "tests/core/LogFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -257,6 +258,19 @@ TEST_F(HardwareKeysTest, DeviceKindFromThePlatformType)
     test::disable_log();
     EXPECT_NE(log.find(u"static_capability_is_smartphone=SmartPhone\n"), String::npos);
     EXPECT_NE(log.find(u"static_capability_is_smartphone=PocketPC\n"), String::npos);
+}
+
+}
+
+namespace {
+
+TEST(ButtonIcons, ShippedPicturesAre16BitBitmaps)
+{
+    for (auto kind : { os::IconKind::Program, os::IconKind::Generic }) {
+        auto picture = skin::load_565(os::icon_picture(kind));
+        EXPECT_EQ(picture.size().width, 32) << text::to_utf8(os::icon_picture(kind));
+        EXPECT_EQ(picture.size().height, 32) << text::to_utf8(os::icon_picture(kind));
+    }
 }
 
 }
