@@ -42,7 +42,8 @@ bool copy_file(const fs::path& from, const fs::path& to, fs::perms permissions, 
         return fail(error, "cannot write", to.string(), out.last_error());
     out.close();
     std::error_code code;
-    fs::permissions(to, permissions & fs::perms::mask, code);
+    // Read, write and run bits only: a package does not hand out set-user-id.
+    fs::permissions(to, permissions & (fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all), code);
     if (code)
         return fail(error, "cannot set permissions of", to.string(), code.value());
     return true;

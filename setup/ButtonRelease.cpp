@@ -7,7 +7,8 @@ namespace setup {
 
 void release_program_buttons(const char16_t* install_folder, bool smartphone)
 {
-    if (!install_folder)
+    // An empty folder would match every command: release nothing instead.
+    if (!install_folder || !*install_folder)
         return;
     device::HardwareKeys keys(smartphone);
     for (auto key : keys.list()) {

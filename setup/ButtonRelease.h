@@ -8,7 +8,7 @@
 
 namespace setup {
 
-// A null folder releases nothing. Failures are logged only.
+// A null or empty folder releases nothing. Failures are logged only.
 void release_program_buttons(const char16_t* install_folder, bool smartphone);
 
 }

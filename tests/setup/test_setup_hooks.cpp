@@ -154,10 +154,12 @@ TEST_F(SetupHooks, OnlyButtonsStartingTheInstalledProgramAreGivenBack)
     }
 
     // Without a folder nothing is released.
-    setup::release_program_buttons(nullptr, false);
-    String command;
-    os::reg_read_string(root + u"\\40C2", u"", command);
-    EXPECT_EQ(command, u"\"\\Windows\\Tellmark Viewer.exe\" open");
+    for (auto folder : { static_cast<const char16_t*>(nullptr), u"" }) {
+        setup::release_program_buttons(folder, false);
+        String command;
+        os::reg_read_string(root + u"\\40C2", u"", command);
+        EXPECT_EQ(command, u"\"\\Windows\\Tellmark Viewer.exe\" open");
+    }
 }
 
 }

@@ -59,6 +59,7 @@ protected:
 TEST_F(TellmarkPkg, InstallThenRemoveLeavesNothingAndGivesButtonsBack)
 {
     auto package = make_package();
+    ::chmod((package + "/tellmark").c_str(), 04755);
     write_file(package + "/README.md", "not part of the program");
     fs::create_directories(package + "/skins/bin");
     write_file(package + "/skins/bin/default.skin", "skin");
@@ -67,8 +68,9 @@ TEST_F(TellmarkPkg, InstallThenRemoveLeavesNothingAndGivesButtonsBack)
     EXPECT_TRUE(fs::exists(installed("libtellmark-setup.so")));
     EXPECT_TRUE(fs::exists(installed("skins/bin/default.skin")));
     EXPECT_FALSE(fs::exists(installed("README.md")));
-    EXPECT_TRUE(fs::status(installed("tellmark")).permissions() != fs::perms::none
-        && (fs::status(installed("tellmark")).permissions() & fs::perms::owner_exec) != fs::perms::none);
+    // The program stays runnable; a set-user-id bit in a package is not copied.
+    EXPECT_EQ(fs::status(installed("tellmark")).permissions() & (fs::perms::owner_exec | fs::perms::set_uid),
+        fs::perms::owner_exec);
     EXPECT_EQ(read_file(shortcut()), os::format_shortcut(u"\"\\Program Files\\Tellmark\\tellmark\""));
 
     // The installed program takes a button; another program's button whose
