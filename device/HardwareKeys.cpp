@@ -196,10 +196,13 @@ void HardwareKeys::list_smartphone(std::vector<HardwareKey>& keys) const
 bool HardwareKeys::assign(HardwareKey& key, StringView command) const
 {
     os::get_log() << "assign:" << command << "\n";
-    bool done = m_smartphone ? assign_smartphone(key, command) : assign_touch(key, command);
+    // A button that already starts this program keeps the command it had
+    // before: taking our own command as the one to give back would lose it.
+    auto reset = key.assigned ? key.reset_command : key.command;
+    bool done = m_smartphone ? assign_smartphone(key, reset, command) : assign_touch(key, reset, command);
     if (!done)
         return false;
-    key.reset_command = key.command;
+    key.reset_command = reset;
     key.command = String(command);
     key.assigned = starts_this_program(key.command);
     return true;
@@ -233,9 +236,9 @@ static bool write_command_pair(StringView key_path, StringView reset_command, St
     return true;
 }
 
-bool HardwareKeys::assign_touch(HardwareKey& key, StringView command) const
+bool HardwareKeys::assign_touch(const HardwareKey& key, StringView reset, StringView command) const
 {
-    return write_command_pair(key.key_path, key.command, command);
+    return write_command_pair(key.key_path, reset, command);
 }
 
 bool HardwareKeys::release_touch(HardwareKey& key) const
@@ -243,17 +246,17 @@ bool HardwareKeys::release_touch(HardwareKey& key) const
     return write_command_pair(key.key_path, key.command, key.reset_command);
 }
 
-bool HardwareKeys::assign_smartphone(HardwareKey& key, StringView command) const
+bool HardwareKeys::assign_smartphone(const HardwareKey& key, StringView reset, StringView command) const
 {
     if (key.shortcut_path.empty())
         return false;
-    auto reset = reset_key(key.shortcut_path);
+    auto reset_path = reset_key(key.shortcut_path);
     String old_reset;
-    bool had_reset = os::reg_read_string(reset, u"ResetCmd", old_reset);
-    if (!os::reg_write_string(reset, u"ResetCmd", key.command))
+    bool had_reset = os::reg_read_string(reset_path, u"ResetCmd", old_reset);
+    if (!os::reg_write_string(reset_path, u"ResetCmd", reset))
         return false;
     if (!os::write_shortcut(key.shortcut_path, command)) {
-        restore_value(reset, u"ResetCmd", had_reset, old_reset);
+        restore_value(reset_path, u"ResetCmd", had_reset, old_reset);
         return false;
     }
     os::reg_flush();

@@ -47,7 +47,8 @@ public:
     // fixed order.
     std::vector<HardwareKey> list() const;
     // Logs "assign:<command>"; the button starts command, its old command is
-    // kept as the reset command.
+    // kept as the reset command (a button that already starts this program
+    // keeps the reset command it has).
     bool assign(HardwareKey& key, StringView command) const;
     // The button starts its reset command again (a smartphone shortcut without
     // one is deleted); the record's reset command is emptied.
@@ -66,9 +67,9 @@ public:
 private:
     void list_touch(std::vector<HardwareKey>& keys) const;
     void list_smartphone(std::vector<HardwareKey>& keys) const;
-    bool assign_touch(HardwareKey& key, StringView command) const;
+    bool assign_touch(const HardwareKey& key, StringView reset, StringView command) const;
     bool release_touch(HardwareKey& key) const;
-    bool assign_smartphone(HardwareKey& key, StringView command) const;
+    bool assign_smartphone(const HardwareKey& key, StringView reset, StringView command) const;
     bool release_smartphone(HardwareKey& key) const;
 
     bool m_smartphone;

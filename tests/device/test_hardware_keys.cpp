@@ -146,6 +146,9 @@ TEST_F(HardwareKeysTest, TouchAssignThenReleaseGivesTheExactOldCommandBack)
     EXPECT_EQ(ours, u"\"" + os::get_app_path() + u"\" record");
 
     ASSERT_TRUE(keys.assign(key, ours));
+    // A second assignment (a repeated tap) must not make our own command the
+    // one to give back.
+    ASSERT_TRUE(keys.assign(key, ours));
     EXPECT_TRUE(key.assigned);
     EXPECT_EQ(key.command, ours);
     EXPECT_EQ(value(u"B1", u""), ours);
@@ -208,6 +211,7 @@ TEST_F(HardwareKeysTest, SmartphoneButtonsComeBackAsTheyWere)
     EXPECT_EQ(keys[1].shortcut_path, u"\\Windows\\Long_VolUp.lnk");
 
     auto ours = HardwareKeys::quick_record_command();
+    ASSERT_TRUE(phone.assign(keys[0], ours));
     ASSERT_TRUE(phone.assign(keys[0], ours));
     String shortcut;
     ASSERT_TRUE(os::read_shortcut(keys[0].shortcut_path, shortcut));
