@@ -192,6 +192,34 @@ TEST_F(TellmarkPkg, RefusedWhileTheProgramRunsAndWithoutADevice)
     EXPECT_FALSE(result.err.empty());
 }
 
+TEST_F(TellmarkPkg, FullDiskWhileCopyingKeepsThePreviousInstall)
+{
+    // A small file system for the device's program files, so the copy of
+    // the program runs out of room half way.
+    fs::create_directories(host("Program Files"));
+    auto mount = test::run_tool("/bin/mount", { "-t", "tmpfs", "-o", "size=4m", "tmpfs", host("Program Files") });
+    if (mount.exit_code != 0)
+        GTEST_SKIP() << "no right to mount a small file system: " << mount.err;
+    struct Unmount {
+        std::string path;
+        ~Unmount() { test::run_tool("/bin/umount", { path }); }
+    } unmount { host("Program Files") };
+
+    auto small = make_package();
+    fs::remove(small + "/tellmark");
+    write_file(small + "/tellmark", "#!/bin/sh\n");
+    ::chmod((small + "/tellmark").c_str(), 0755);
+    ASSERT_EQ(test::run_tool("tellmark-pkg", { "install", small }).exit_code, 0);
+    auto before = program_state();
+
+    auto big = make_package();
+    write_file(big + "/big.wav", std::string(6 << 20, '\x55'));
+    auto result = test::run_tool("tellmark-pkg", { "install", big });
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+    EXPECT_EQ(program_state(), before);
+}
+
 TEST(SetupLibraryFile, ExportsTheFourHooksAndNeedsLittle)
 {
     auto library = test::bin_dir() + "/libtellmark-setup.so";
