@@ -196,6 +196,9 @@ int run_capture(const std::vector<std::string>& arguments)
         // Stop as a recording stops: cut the recorder off, destroy it.
         audio::connect(recorder.output(), nullptr);
     }
+    // With the recorder gone nothing else pushes: the boost stage lets go of
+    // the audio it holds back, as the offline record command does.
+    boost.flush();
     while (buffer.queued_chunks() != 0 && buffer.is_valid())
         os::sleep(0.01);
     boost.reset();
