@@ -157,7 +157,10 @@ TEST_F(ToolDevice, MissingDevicesAndFilesAreOneLineAndExitOne)
         { "file", "", { "capture", host("x.wav"), "--seconds", "1", "--format", "PCM" },
             "tellmark-audio: file audio capture: no device (TELLMARK_AUDIO_IN is not set)" },
         { "file", "", { "play", host("none.wav") }, "tellmark-audio: " + host("none.wav") + ": no such file" },
+        { "file", "", { "play", host("in.wav") }, "tellmark-audio: file audio playback: cannot write " + device_root() },
     };
+    // The output named is a folder.
+    setenv("TELLMARK_AUDIO_OUT", device_root().c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         setenv("TELLMARK_AUDIO", c.backend, 1);
