@@ -192,6 +192,8 @@ void RecorderPCMImpl::feed_consumer()
         // One copy into a fresh block, so the buffer can go back at once.
         AudioChunk chunk(header.lpData, bytes, AudioFormat { m_channels, m_bits_per_sample, m_sample_rate });
         log << "recorder->feed_consumer buffer:" << h << " size:" << bytes << "\n";
+        // A buffer returned empty (a stop at a buffer boundary) is not handed
+        // on: an empty chunk means "no data" everywhere in the chain.
         if (bytes > 0)
             m_owner.output().feed(chunk);
         header.dwBytesRecorded = 0;
