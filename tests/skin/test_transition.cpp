@@ -1,11 +1,11 @@
-#include "skin/VisibilityAnimation.h"
+#include "skin/Transition.h"
 
 #include <gtest/gtest.h>
 
 namespace skin {
 namespace {
 
-TEST(VisibilityAnimation, NamesAndSpeeds)
+TEST(Transition, NamesAndSpeeds)
 {
     struct Case {
         const char16_t* name;
@@ -18,7 +18,7 @@ TEST(VisibilityAnimation, NamesAndSpeeds)
         { u"Scale", false, 0 }, { u"", false, 0 }, { u"fade", false, 0 },
     };
     for (const auto& c : cases) {
-        auto a = VisibilityAnimation::create(c.name);
+        auto a = Transition::create(c.name);
         ASSERT_EQ(a != nullptr, c.made) << text::to_utf8(c.name);
         if (a) {
             EXPECT_EQ(a->speed(), c.speed) << text::to_utf8(c.name);
@@ -26,7 +26,7 @@ TEST(VisibilityAnimation, NamesAndSpeeds)
     }
 }
 
-TEST(VisibilityAnimation, ShowTakesAFifthOfASecondOverSpeed)
+TEST(Transition, ShowTakesAFifthOfASecondOverSpeed)
 {
     struct Case {
         const char16_t* name;
@@ -39,7 +39,7 @@ TEST(VisibilityAnimation, ShowTakesAFifthOfASecondOverSpeed)
         { u"flip", -1, 0.1, 4 }, { u"left", +1, 0.5, 1 },
     };
     for (const auto& c : cases) {
-        auto a = VisibilityAnimation::create(c.name);
+        auto a = Transition::create(c.name);
         a->start(c.direction);
         a->set_foreground(Surface16::create(2, 2));
         int ticks = 0;
@@ -55,9 +55,9 @@ TEST(VisibilityAnimation, ShowTakesAFifthOfASecondOverSpeed)
     }
 }
 
-TEST(VisibilityAnimation, ReverseRunsBackFromWhereItIs)
+TEST(Transition, ReverseRunsBackFromWhereItIs)
 {
-    auto a = VisibilityAnimation::create(u"scale");
+    auto a = Transition::create(u"scale");
     a->start(-1);
     a->tick(0.08); // t = 0.6
     EXPECT_NEAR(a->progress(), 0.6, 1e-9);
@@ -68,13 +68,13 @@ TEST(VisibilityAnimation, ReverseRunsBackFromWhereItIs)
     EXPECT_EQ(a->progress(), 1.0);
 }
 
-TEST(VisibilityAnimation, PopRisesOvershootsAndSettles)
+TEST(Transition, PopRisesOvershootsAndSettles)
 {
-    EXPECT_NEAR(VisibilityAnimation::pop_scale(0.0), 0.0, 1e-12);
-    EXPECT_NEAR(VisibilityAnimation::pop_scale(1.0), 1.0, 1e-12);
+    EXPECT_NEAR(Transition::pop_scale(0.0), 0.0, 1e-12);
+    EXPECT_NEAR(Transition::pop_scale(1.0), 1.0, 1e-12);
     double highest = 0;
     for (int i = 0; i <= 100; ++i)
-        highest = std::max(highest, VisibilityAnimation::pop_scale(i / 100.0));
+        highest = std::max(highest, Transition::pop_scale(i / 100.0));
     EXPECT_GT(highest, 1.05);
 }
 
@@ -82,7 +82,7 @@ TEST(VisibilityAnimation, PopRisesOvershootsAndSettles)
 // with the widget's rectangle at (2, 1) 4 x 2, at progress t of a show.
 std::vector<std::string> paint_frame(const char16_t* name, double t)
 {
-    auto a = VisibilityAnimation::create(name);
+    auto a = Transition::create(name);
     a->start(+1);
     auto snapshot = Surface16::create(4, 2);
     for (int y = 0; y < 2; ++y)
@@ -109,7 +109,7 @@ std::vector<std::string> paint_frame(const char16_t* name, double t)
     return rows;
 }
 
-TEST(VisibilityAnimation, SlidesAreShiftedAndCutAtTheWidget)
+TEST(Transition, SlidesAreShiftedAndCutAtTheWidget)
 {
     // t = 0.5: shifted by half the width (2) or height (1).
     EXPECT_EQ(paint_frame(u"right", 0.5), (std::vector<std::string> {
@@ -139,7 +139,7 @@ TEST(VisibilityAnimation, SlidesAreShiftedAndCutAtTheWidget)
     }));
 }
 
-TEST(VisibilityAnimation, ScaleAndFlipStayInsideTheWidgetAndCoverItWhenShown)
+TEST(Transition, ScaleAndFlipStayInsideTheWidgetAndCoverItWhenShown)
 {
     for (const char16_t* name : { u"scale", u"pop", u"flip" }) {
         // Hidden end: nothing drawn.
@@ -159,9 +159,9 @@ TEST(VisibilityAnimation, ScaleAndFlipStayInsideTheWidgetAndCoverItWhenShown)
     }
 }
 
-TEST(VisibilityAnimation, BackgroundSnapshotIsCopiedFirst)
+TEST(Transition, BackgroundSnapshotIsCopiedFirst)
 {
-    auto a = VisibilityAnimation::create(u"scale");
+    auto a = Transition::create(u"scale");
     a->start(+1);
     auto background = Surface16::create(2, 2);
     background->clear(0x2222);

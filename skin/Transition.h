@@ -1,7 +1,7 @@
-// How a widget (or a whole form) appears and disappears: a progress t from 0
-// (hidden) to 1 (shown) moving at five times the kind's speed per second in
-// its direction, and, while it runs, the painting of the widget's snapshot
-// over the snapshot of what lay behind it.
+// The motion behind a widget's visibility animation and a form change: a
+// progress t from 0 (hidden) to 1 (shown) moving at five times the kind's
+// speed per second in its direction, and, while it runs, the painting of the
+// widget's snapshot over the snapshot of what lay behind it.
 //
 //   finished --start(+1 / -1)--> running --t reaches 1 or 0--> finished
 //                                  | reverse(): the direction flips, t stays
@@ -30,19 +30,19 @@
 
 namespace skin {
 
-enum class VisibilityKind { scale, pop, right, bottom, left, top, flip };
+enum class TransitionKind { scale, pop, right, bottom, left, top, flip };
 
-class VisibilityAnimation {
+class Transition {
 public:
     // The animation of that name ("scale", "pop", "right", "bottom", "left",
     // "top", "flip"); none for any other name.
-    static std::unique_ptr<VisibilityAnimation> create(StringView name);
-    explicit VisibilityAnimation(VisibilityKind kind);
+    static std::unique_ptr<Transition> create(StringView name);
+    explicit Transition(TransitionKind kind);
 
     // A new, finished animation of the same kind.
-    std::unique_ptr<VisibilityAnimation> clone() const { return std::make_unique<VisibilityAnimation>(m_kind); }
+    std::unique_ptr<Transition> clone() const { return std::make_unique<Transition>(m_kind); }
 
-    VisibilityKind kind() const { return m_kind; }
+    TransitionKind kind() const { return m_kind; }
     double progress() const { return m_t; }
     int direction() const { return m_direction; }
     double speed() const { return m_speed; }
@@ -75,7 +75,7 @@ private:
     void paint_scaled(RenderSurface& target, const Rect& area, double scale) const;
     void paint_flip(RenderSurface& target, const Rect& area) const;
 
-    VisibilityKind m_kind;
+    TransitionKind m_kind;
     double m_t { 1.0 };
     int m_direction { 0 };
     double m_speed { 1.0 };

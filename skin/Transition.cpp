@@ -1,4 +1,4 @@
-#include "skin/VisibilityAnimation.h"
+#include "skin/Transition.h"
 
 #include "skin/Painter.h"
 #include "skin/PixelOp.h"
@@ -8,43 +8,43 @@
 
 namespace skin {
 
-std::unique_ptr<VisibilityAnimation> VisibilityAnimation::create(StringView name)
+std::unique_ptr<Transition> Transition::create(StringView name)
 {
     struct Named {
         StringView name;
-        VisibilityKind kind;
+        TransitionKind kind;
     };
     static constexpr Named names[] = {
-        { u"scale", VisibilityKind::scale }, { u"pop", VisibilityKind::pop }, { u"right", VisibilityKind::right },
-        { u"bottom", VisibilityKind::bottom }, { u"left", VisibilityKind::left }, { u"top", VisibilityKind::top },
-        { u"flip", VisibilityKind::flip },
+        { u"scale", TransitionKind::scale }, { u"pop", TransitionKind::pop }, { u"right", TransitionKind::right },
+        { u"bottom", TransitionKind::bottom }, { u"left", TransitionKind::left }, { u"top", TransitionKind::top },
+        { u"flip", TransitionKind::flip },
     };
     for (const auto& n : names) {
         if (n.name == name)
-            return std::make_unique<VisibilityAnimation>(n.kind);
+            return std::make_unique<Transition>(n.kind);
     }
     return nullptr;
 }
 
-VisibilityAnimation::VisibilityAnimation(VisibilityKind kind)
-    : m_kind(kind), m_speed(kind == VisibilityKind::pop || kind == VisibilityKind::flip ? 0.5 : 1.0)
+Transition::Transition(TransitionKind kind)
+    : m_kind(kind), m_speed(kind == TransitionKind::pop || kind == TransitionKind::flip ? 0.5 : 1.0)
 {
 }
 
-void VisibilityAnimation::start(int direction)
+void Transition::start(int direction)
 {
     m_direction = direction > 0 ? 1 : -1;
     m_t = m_direction > 0 ? 0.0 : 1.0;
 }
 
-void VisibilityAnimation::finish()
+void Transition::finish()
 {
     m_direction = 0;
     m_background.reset();
     m_foreground.reset();
 }
 
-bool VisibilityAnimation::tick(double dt)
+bool Transition::tick(double dt)
 {
     if (m_direction == 0)
         return false;
@@ -59,13 +59,13 @@ bool VisibilityAnimation::tick(double dt)
     return false;
 }
 
-double VisibilityAnimation::pop_scale(double t)
+double Transition::pop_scale(double t)
 {
     double a = 1.5 * std::numbers::pi * t;
     return 1.0 - std::cos(a) / (1.0 + a);
 }
 
-void VisibilityAnimation::paint(RenderSurface& target, const Rect& area) const
+void Transition::paint(RenderSurface& target, const Rect& area) const
 {
     if (area.empty() || !target.surface())
         return;
@@ -77,35 +77,35 @@ void VisibilityAnimation::paint(RenderSurface& target, const Rect& area) const
     auto key = make_pixel_op(PixelOpKind::key);
     double shift = 1.0 - m_t;
     switch (m_kind) {
-    case VisibilityKind::scale:
+    case TransitionKind::scale:
         paint_scaled(target, area, m_t * m_t);
         break;
-    case VisibilityKind::pop:
+    case TransitionKind::pop:
         paint_scaled(target, area, pop_scale(m_t));
         break;
-    case VisibilityKind::right:
+    case TransitionKind::right:
         blit(target, area.origin() + Point { static_cast<int>(shift * area.width), 0 }, *m_foreground,
             m_foreground->bounds(), *key);
         break;
-    case VisibilityKind::left:
+    case TransitionKind::left:
         blit(target, area.origin() - Point { static_cast<int>(shift * area.width), 0 }, *m_foreground,
             m_foreground->bounds(), *key);
         break;
-    case VisibilityKind::bottom:
+    case TransitionKind::bottom:
         blit(target, area.origin() + Point { 0, static_cast<int>(shift * area.height) }, *m_foreground,
             m_foreground->bounds(), *key);
         break;
-    case VisibilityKind::top:
+    case TransitionKind::top:
         blit(target, area.origin() - Point { 0, static_cast<int>(shift * area.height) }, *m_foreground,
             m_foreground->bounds(), *key);
         break;
-    case VisibilityKind::flip:
+    case TransitionKind::flip:
         paint_flip(target, area);
         break;
     }
 }
 
-void VisibilityAnimation::paint_scaled(RenderSurface& target, const Rect& area, double scale) const
+void Transition::paint_scaled(RenderSurface& target, const Rect& area, double scale) const
 {
     int w = static_cast<int>(std::lround(m_foreground->width() * scale));
     int h = static_cast<int>(std::lround(m_foreground->height() * scale));
@@ -119,7 +119,7 @@ void VisibilityAnimation::paint_scaled(RenderSurface& target, const Rect& area, 
 // twice its width in front of it. Each destination column is traced back to
 // its source column, which is drawn stretched to the height that its depth
 // gives.
-void VisibilityAnimation::paint_flip(RenderSurface& target, const Rect& area) const
+void Transition::paint_flip(RenderSurface& target, const Rect& area) const
 {
     double angle = std::numbers::pi * (1.0 - m_t);
     if (angle >= std::numbers::pi / 2)
