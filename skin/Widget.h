@@ -143,6 +143,7 @@ public:
     const RenderSurface& render_surface() const { return m_render_surface; }
     VisibilityAnimation* animation() const { return m_animation.get(); }
     void set_animation(std::unique_ptr<VisibilityAnimation> animation) { m_animation = std::move(animation); }
+    std::unique_ptr<VisibilityAnimation> take_animation() { return std::move(m_animation); }
     // Draws the widget and its children at origin whether or not it is
     // shown (the snapshot an animation moves).
     void draw_snapshot(RenderSurface& canvas, Point origin) { draw(canvas, origin); }
