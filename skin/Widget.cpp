@@ -102,7 +102,10 @@ void Widget::add_child(std::unique_ptr<Widget> child, size_t position)
     added->m_ancestors_enabled = usable();
     m_children.insert(m_children.begin() + static_cast<ptrdiff_t>(std::min(position, m_children.size())),
         std::move(child));
-    if (!m_layout_pending)
+    // Skipped only when nothing is cached here yet: a horizontal placement
+    // sets layout pending but keeps the width pair, which the new child
+    // makes stale.
+    if (!m_layout_pending || m_preferred_width.preferred >= 0 || m_preferred_height.preferred >= 0)
         invalidate_layout();
 }
 
