@@ -51,7 +51,7 @@ public:
     static constexpr char16_t magic[4] = { 0x0421, 0x043A, 0x0438, 0x043D };
     // Limits on what check() accepts as buildable.
     static constexpr int max_depth = 128;
-    static constexpr int64_t max_widgets_per_form = 100000;
+    static constexpr int64_t max_widgets_per_form = 20000;
 
     static constexpr size_t entry_size(PropertyTable table)
     {

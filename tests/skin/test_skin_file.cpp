@@ -66,6 +66,12 @@ void expect_sample_lookups(const skin::Properties& skin, const std::string& labe
     EXPECT_FALSE(skin.find_form(u""));
     EXPECT_TRUE(skin.find_form(u"FormA"));
     EXPECT_TRUE(skin.find_form(u"FormZ"));
+    std::vector<String> names;
+    for (auto& [name, record] : skin.file().forms()) {
+        names.push_back(name);
+        EXPECT_EQ(record, skin.find_form(name));
+    }
+    EXPECT_EQ(names, (std::vector<String> { u"FormA", u"FormMain", u"FormZ", u"main_memory" }));
     EXPECT_EQ(skin.color_property(skin.find_form(u"main_memory"), u"color", {}), (Color { 1, 2, 3, 255 }));
 
     EXPECT_EQ(skin.string_property(main, u"id"), u"main");
