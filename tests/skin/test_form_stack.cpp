@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
+#include "platform/WindowMessages.h"
 #include "skin/FormStack.h"
+#include "skin/FormStackClient.h"
 #include "skin/Painter.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,33 @@ TEST_F(StackFixture, EmptyStackPaintsTheBackground)
     stack.show_form(a, false, true);
     EXPECT_TRUE(stack.close_form(a, true));
     EXPECT_EQ(stack.depth(), 0u);
+}
+
+}
+
+namespace {
+
+TEST_F(StackFixture, WindowMessagesReachTheTopFormAsEvents)
+{
+    ButtonLog log;
+    a.find(u"button")->set_listener(&log);
+    stack.show_form(a, false, false);
+    skin::FormStackClient client(stack);
+    client.on_pointer(platform::WM_MOUSEMOVE, 3, 3); // no stylus down: nothing
+    client.on_pointer(platform::WM_LBUTTONDOWN, 2, 2);
+    client.on_pointer(platform::WM_MOUSEMOVE, 4, 3);
+    client.on_pointer(platform::WM_LBUTTONUP, 4, 3);
+    client.on_pointer(platform::WM_LBUTTONDOWN, 2, 2);
+    client.on_pointer(platform::WM_CAPTURECHANGED, 0, 0); // the gesture is lost
+    client.on_pointer(platform::WM_LBUTTONUP, 2, 2); // no second release
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "button dragged 2,2 by 0,0", "button down 2,2",
+                             "button dragged 4,3 by 2,1", "button up 4,3", "button clicked 4,3",
+                             "button dragged 2,2 by 0,0", "button down 2,2", "button up 0,0 cancelled" }));
+
+    display::BackBuffer buffer(20, 10);
+    EXPECT_TRUE(client.advance(0.04));
+    client.draw(buffer);
+    EXPECT_EQ(buffer.row(5)[5], red.to_565());
 }
 
 }
