@@ -301,6 +301,8 @@ std::string SkinFile::check()
     const int64_t area = i32(header_strings);
     if (pictures < 0 || fonts < 0 || texts < 0)
         return "negative picture, font or text count";
+    if (pictures > max_pictures || fonts > max_fonts)
+        return "more pictures or fonts than a skin may hold";
     if (area < 0 || area > static_cast<int64_t>(m_size))
         return describe("string area outside the file", area);
     if (pictures + fonts + texts > (static_cast<int64_t>(m_size) - area) / 2)

@@ -239,7 +239,7 @@ TEST_F(PaintForm, HiddenWidgetsAndRunningAnimationsPaintInstead)
     m_canvas->surface()->clear(0x1111);
     m_root.paint(*m_canvas, { 0, 0 });
     EXPECT_EQ(canvas(), rows_of({ { 0x0042, 0x1111 } }));
-    a->animation()->tick(*a, 1.0);
+    m_root.tick(1.0);
     m_root.paint(*m_canvas, { 0, 0 });
     EXPECT_EQ(canvas(), rows_of({ { W, 0x1111 } }));
 }
