@@ -239,3 +239,30 @@ TEST_F(Mp3Interop, BrokenFilesGiveAShortDecodeOrOneClearLine)
 }
 
 }
+
+namespace {
+
+TEST_F(Mp3Interop, RecordRefusesMismatchedMp3OptionsAndWritesNothing)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* says;
+    } cases[] = {
+        { { "--format", "mp3" }, "needs --bitrate" },
+        { { "--format", "mp3", "--bitrate", "999" }, "from 8 to 320" },
+        { { "--format", "mp3", "--bitrate", "64k" }, "from 8 to 320" },
+        { { "--format", "Mp3Middle", "--bitrate", "64" }, "--format mp3 only" },
+        { { "--format", "PCM", "--title", "x" }, "MP3 formats only" },
+        { { "--format", "MP3Middle" }, "unknown format" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = { "record", at("s8000.wav"), at("never.mp3") };
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        auto result = audio(arguments);
+        EXPECT_EQ(result.exit_code, 2) << c.says;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(at("never.mp3"))) << c.says;
+    }
+}
+
+}
