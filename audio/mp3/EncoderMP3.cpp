@@ -1,5 +1,7 @@
 #include "audio/mp3/EncoderMP3.h"
 
+#include "audio/StageLink.h"
+
 #include <lame/lame.h>
 
 #include <algorithm>
@@ -21,6 +23,9 @@ EncoderMP3::EncoderMP3(int32_t bit_rate)
 
 EncoderMP3::~EncoderMP3()
 {
+    // No push may arrive while the members go; the flush still goes out
+    // downstream, so the output is detached only by the base afterwards.
+    disconnect(m_input);
     os::Locker guard(m_lock);
     close();
 }

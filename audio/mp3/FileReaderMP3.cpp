@@ -1,5 +1,6 @@
 #include "audio/mp3/FileReaderMP3.h"
 
+#include "audio/StageLink.h"
 #include "core/Log.h"
 
 #include <algorithm>
@@ -26,6 +27,12 @@ FileReaderMP3::FileReaderMP3(StringView file_name)
     m_valid = true;
     measure_average();
     reposition(m_first_frame);
+}
+
+FileReaderMP3::~FileReaderMP3()
+{
+    // No pull may run while the file and buffer go.
+    connect(m_output, nullptr);
 }
 
 bool FileReaderMP3::read_more(size_t want)

@@ -1,5 +1,6 @@
 #include "audio/mp3/FileWriterMP3.h"
 
+#include "audio/StageLink.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 
@@ -24,6 +25,8 @@ FileWriterMP3::FileWriterMP3(StringView file_name, bool append)
 
 FileWriterMP3::~FileWriterMP3()
 {
+    // No push may arrive while the members go.
+    disconnect(m_input);
     os::Locker guard(m_lock);
     if (!m_file.is_open())
         return;

@@ -1,5 +1,7 @@
 #include "audio/mpc/FileReaderMPC.h"
 
+#include "audio/StageLink.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -80,6 +82,8 @@ FileReaderMPC::FileReaderMPC(StringView file_name)
 
 FileReaderMPC::~FileReaderMPC()
 {
+    // No pull may run while the decoder state goes.
+    connect(m_output, nullptr);
     if (m_demux)
         mpc_demux_exit(m_demux);
 }

@@ -1,5 +1,7 @@
 #include "audio/vorbis/FileReaderVorbis.h"
 
+#include "audio/StageLink.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -63,6 +65,8 @@ FileReaderVorbis::FileReaderVorbis(StringView file_name)
 
 FileReaderVorbis::~FileReaderVorbis()
 {
+    // No pull may run while the decoder state goes.
+    connect(m_output, nullptr);
     if (m_valid)
         ov_clear(&m_vorbis);
 }
