@@ -1,6 +1,5 @@
 #include "audio/mp3/DecoderMP3.h"
 
-#include "audio/StageLink.h"
 #include "audio/mp3/Mp3FrameHeader.h"
 
 #include <algorithm>
@@ -34,9 +33,7 @@ DecoderMP3::DecoderMP3()
 
 DecoderMP3::~DecoderMP3()
 {
-    // No pull may run through the decoder while its state goes.
-    disconnect(m_input);
-    connect(m_output, nullptr);
+    unlink();
     mad_synth_finish(&m_synth);
     mad_frame_finish(&m_frame);
     mad_stream_finish(&m_stream);

@@ -24,10 +24,13 @@ EncoderMP3::EncoderMP3(int32_t bit_rate)
 EncoderMP3::~EncoderMP3()
 {
     // No push may arrive while the members go; the flush still goes out
-    // downstream, so the output is detached only by the base afterwards.
+    // downstream, so the output is detached only after it.
     disconnect(m_input);
-    os::Locker guard(m_lock);
-    close();
+    {
+        os::Locker guard(m_lock);
+        close();
+    }
+    unlink();
 }
 
 bool EncoderMP3::open(const AudioFormat& format)

@@ -1,6 +1,5 @@
 #include "audio/mp3/FileReaderMP3.h"
 
-#include "audio/StageLink.h"
 #include "core/Log.h"
 
 #include <algorithm>
@@ -31,8 +30,7 @@ FileReaderMP3::FileReaderMP3(StringView file_name)
 
 FileReaderMP3::~FileReaderMP3()
 {
-    // No pull may run while the file and buffer go.
-    connect(m_output, nullptr);
+    unlink();
 }
 
 bool FileReaderMP3::read_more(size_t want)

@@ -1,6 +1,5 @@
 #include "audio/mp3/FileWriterMP3.h"
 
-#include "audio/StageLink.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 
@@ -25,8 +24,7 @@ FileWriterMP3::FileWriterMP3(StringView file_name, bool append)
 
 FileWriterMP3::~FileWriterMP3()
 {
-    // No push may arrive while the members go.
-    disconnect(m_input);
+    unlink();
     os::Locker guard(m_lock);
     if (!m_file.is_open())
         return;

@@ -1,7 +1,5 @@
 #include "audio/mpc/FileReaderMPC.h"
 
-#include "audio/StageLink.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,8 +80,7 @@ FileReaderMPC::FileReaderMPC(StringView file_name)
 
 FileReaderMPC::~FileReaderMPC()
 {
-    // No pull may run while the decoder state goes.
-    connect(m_output, nullptr);
+    unlink();
     if (m_demux)
         mpc_demux_exit(m_demux);
 }

@@ -1,7 +1,5 @@
 #include "audio/vorbis/FileReaderVorbis.h"
 
-#include "audio/StageLink.h"
-
 #include <algorithm>
 #include <cstdio>
 
@@ -65,8 +63,7 @@ FileReaderVorbis::FileReaderVorbis(StringView file_name)
 
 FileReaderVorbis::~FileReaderVorbis()
 {
-    // No pull may run while the decoder state goes.
-    connect(m_output, nullptr);
+    unlink();
     if (m_valid)
         ov_clear(&m_vorbis);
 }
