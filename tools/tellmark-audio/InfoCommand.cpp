@@ -1,8 +1,10 @@
 // tellmark-audio info FILE: the format, channels, sample rate, bits, bit rate
-// and duration of a file, as playback would find them.
+// and duration of a file, as playback would find them (the duration is the
+// reader's estimate: for MP3 from its average bit rate), and an MP3 file's
+// ID3v1 title.
 #include "tools/tellmark-audio/Command.h"
 #include "tools/tellmark-audio/HostFiles.h"
-#include "tools/tellmark-audio/WaveSource.h"
+#include "tools/tellmark-audio/HostSource.h"
 
 #include <cstdio>
 
@@ -19,18 +21,20 @@ int run_info(const std::vector<std::string>& arguments)
     const std::string& file = arguments[0];
     HostFiles host;
     std::string error;
-    auto source = WaveSource::open_host(file, host, error);
+    auto source = open_host_source(file, host, error);
     if (!source) {
         std::fprintf(stderr, "tellmark-audio: %s\n", error.c_str());
         return 1;
     }
     auto& reader = source->reader();
-    std::printf("format: %s\n", source->format_name());
+    std::printf("format: %s\n", text::to_utf8(source->format_name()).c_str());
     std::printf("channels: %d\n", reader.channels());
     std::printf("sample rate: %d\n", reader.sample_rate());
     std::printf("bits: %d\n", reader.bits_per_sample());
     std::printf("bit rate: %d\n", reader.bit_rate());
     std::printf("duration: %.3f\n", reader.duration());
+    if (!source->title().empty())
+        std::printf("title: %s\n", text::to_utf8(source->title()).c_str());
     return 0;
 }
 
