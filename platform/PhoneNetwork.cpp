@@ -86,6 +86,12 @@ bool PhoneNetwork::set_speaker(bool on)
     return store().set(hardware_key, "Speaker", RegValue::dword(on ? 1 : 0)) && store().flush();
 }
 
+bool PhoneNetwork::phone_device_count(uint32_t& count)
+{
+    count = 1;
+    return store().is_ok();
+}
+
 std::optional<LineCall> PhoneNetwork::current_line_call()
 {
     LineCall call;

@@ -57,7 +57,12 @@ public:
     static bool answer();
     // Ends any call; true also when there was none.
     static bool hangup();
+    // The speakerphone hook switch of the phone device: speaker mode (on) or
+    // on-hook (off); recorded as "Speaker" under "System\State\Hardware".
     static bool set_speaker(bool on);
+    // The phone devices the telephony interface offers (one: the handset);
+    // false when the interface is unavailable.
+    static bool phone_device_count(uint32_t& count);
 
     // The line's first call, or nothing when the line holds none.
     static std::optional<LineCall> current_line_call();
