@@ -24,8 +24,11 @@ struct CurrentNote {
     String format_text() const
     {
         String text = text::number(sample_rate / 1000) + u"kHz " + text::number(bits_per_sample) + u"bit";
-        if (bit_rate != 0)
-            text += u" " + text::number(bit_rate / 1000) + u"kbps";
+        if (bit_rate != 0) {
+            text += u' ';
+            text += text::number(bit_rate / 1000);
+            text += u"kbps";
+        }
         return text;
     }
 };
