@@ -1,6 +1,7 @@
 // The Document: recording voice notes and calls (folder, name, tag, picture),
 // the commands, pause and resume, stop, retitle, remove, move to the card,
 // playback, its housekeeping tick and the faults it turns into codes 9 to 11.
+#include "audio/PlayerPCM.h"
 #include "core/LaunchNotification.h"
 #include "core/Path.h"
 #include "core/Registry.h"
@@ -350,6 +351,37 @@ TEST(CurrentNote, FormatTextOmitsAZeroBitRate)
     note.bits_per_sample = 16;
     note.bit_rate = 32000;
     EXPECT_EQ(note.format_text(), u"22kHz 16bit 32kbps");
+}
+
+}
+
+namespace {
+
+TEST_F(DocumentTest, StoredSettingsReachTheAudioWhenTheyAreLoaded)
+{
+    // A threshold above the tone's level: voice activation cuts it at once;
+    // none keeps every moment.
+    struct {
+        double vas_level;
+        bool cut;
+    } cases[] = { { 0.0, false }, { 0.99, true } };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.vas_level);
+        os::reg_write_dword(notes::Settings::product_key, u"VasLevel", notes::Settings::to_fixed(c.vas_level));
+        os::reg_write_dword(notes::Settings::product_key, u"Volume", notes::Settings::to_fixed(0.25));
+        auto& doc = document();
+        doc.load_secondary_things();
+        EXPECT_DOUBLE_EQ(doc.player().volume(), 0.25);
+        ASSERT_TRUE(doc.record(u"", u"", Document::ask_phone, false));
+        run_for(1.5);
+        if (c.cut)
+            EXPECT_LT(doc.elapsed_seconds(), 0.7);
+        else
+            EXPECT_GT(doc.elapsed_seconds(), 1.0);
+        EXPECT_EQ(log_text().find(u"record_levels silence\n") != String::npos, c.cut);
+        doc.stop();
+        m_document.reset();
+    }
 }
 
 }
