@@ -1,45 +1,35 @@
-// What playback plays: a file's reader, the decoder linked behind it when the
-// format needs one, the format name and a title to show. The player links
-// its input to output(); tools without a player pull().
+// What playback plays: a file reader with the decoder stage its format needs
+// linked behind it, as the source factory makes it. The player pulls 16-bit
+// (or 8-bit) PCM from output(); the queries are the reader's.
 #pragma once
 
-#include "audio/FileReader.h"
-#include "audio/PullFilter.h"
+#include "audio/StageOutput.h"
 #include "core/Text.h"
 
-#include <memory>
+#include <cstdint>
 
 namespace audio {
 
 class PlaybackSource {
 public:
-    // decoder may be null: the reader's own output is the source's.
-    PlaybackSource(std::unique_ptr<FileReader> reader, std::unique_ptr<PullFilter> decoder, String format_name, String title = {});
-    // Unlinks reader and decoder; whatever the output is linked to must be
-    // unlinked first by its owner.
-    ~PlaybackSource();
-    PlaybackSource(const PlaybackSource&) = delete;
-    PlaybackSource& operator=(const PlaybackSource&) = delete;
+    virtual ~PlaybackSource() = default;
 
-    FileReader& reader() { return *m_reader; }
-    // The end of the chain, where 16-bit PCM (or a PCM file's own samples)
-    // comes out.
-    StageOutput& output();
+    virtual bool is_valid() = 0;
+    virtual bool at_end() = 0;
+    virtual int32_t channels() = 0;
+    virtual int32_t bits_per_sample() = 0;
+    virtual int32_t sample_rate() = 0;
+    virtual int32_t bit_rate() = 0;
+    virtual double duration() = 0;
+    // Moves the reader and drops what the decoder still carries.
+    virtual void seek(double seconds) = 0;
+
+    // The end of the chain: link it to the player's input.
+    virtual StageOutput& output() = 0;
     // "PCM", "ADPCM", "GSM", "Vorbis", "MPC" or "mp3".
-    const String& format_name() const { return m_format_name; }
-    // The ID3v1 title of an MP3 file that has one; empty otherwise.
-    const String& title() const { return m_title; }
-
-    // Up to count frames of PCM from the end of the chain; empty at the end.
-    AudioChunk pull(int32_t count);
-    // The reader moves to that time and the decoder drops what it carried.
-    void seek(double seconds);
-
-private:
-    std::unique_ptr<FileReader> m_reader;
-    std::unique_ptr<PullFilter> m_decoder;
-    String m_format_name;
-    String m_title;
+    virtual const String& format_name() const = 0;
+    // A title stored in the file (MP3's ID3v1 title), else empty.
+    virtual const String& title() const = 0;
 };
 
 }

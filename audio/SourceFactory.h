@@ -1,31 +1,34 @@
-// Opens a file for playback: each reader is tried in a fixed order and the
-// first that accepts the file wins, with its decoder linked behind it.
-//
-// | order | reader           | decoder      | format   |
-// |-------|------------------|--------------|----------|
-// | 1     | FileReaderWAV    | -            | "PCM"    |
-// | 2     | FileReaderADPCM  | DecoderADPCM | "ADPCM"  |
-// | 3     | FileReaderGSM    | DecoderGSM   | "GSM"    |
-// | 4     | FileReaderVorbis | -            | "Vorbis" |
-// | 5     | FileReaderMPC    | -            | "MPC"    |
-// | 6     | FileReaderMP3    | DecoderMP3   | "mp3"    |
-//
-// The MP3 row comes last because it accepts any file in which two frame
-// headers of one stream follow each other, which other formats may hold.
+// Opens a file for playback: the readers are tried in a fixed order and the
+// first that accepts the file wins (so a file that is both a PCM WAV and
+// something else plays as WAV); the matching decoder is linked behind it.
+// Each row is one reader; a reader that refuses the file is destroyed before
+// the next row is tried.
 #pragma once
 
 #include "audio/PlaybackSource.h"
 #include "core/Text.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace audio {
 
 class SourceFactory {
 public:
-    // The source of a device path, or null when no reader accepts the file.
-    // A reader that refuses the file is gone before the next is tried.
-    static std::unique_ptr<PlaybackSource> make(StringView file_name);
+    // Makes the source if this row's reader accepts the file, else null.
+    using Row = std::function<std::unique_ptr<PlaybackSource>(StringView file_name)>;
+
+    explicit SourceFactory(std::vector<Row> rows);
+    // The program's readers in their order: PCM, ADPCM and GSM WAV, Ogg
+    // Vorbis, Musepack, MP3.
+    static const SourceFactory& standard();
+
+    // The source of the first row that accepts the file, or null.
+    std::unique_ptr<PlaybackSource> make(StringView file_name) const;
+
+private:
+    std::vector<Row> m_rows;
 };
 
 }

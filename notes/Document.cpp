@@ -270,18 +270,17 @@ bool Document::play(const String& path, double start_position)
     m_current.artist = entry.artist;
     m_current.title = entry.title;
     m_current.album = entry.album;
-    m_reader = audio::SourceFactory::make(path);
+    m_reader = audio::SourceFactory::standard().make(path);
     if (!m_reader) {
         stop();
         return false;
     }
-    auto& reader = m_reader->reader();
     m_current.format_name = m_reader->format_name();
-    m_current.channels = reader.channels();
-    m_current.sample_rate = reader.sample_rate();
-    m_current.bits_per_sample = reader.bits_per_sample();
-    m_current.bit_rate = reader.bit_rate();
-    m_current.duration = reader.duration();
+    m_current.channels = m_reader->channels();
+    m_current.sample_rate = m_reader->sample_rate();
+    m_current.bits_per_sample = m_reader->bits_per_sample();
+    m_current.bit_rate = m_reader->bit_rate();
+    m_current.duration = m_reader->duration();
     audio::connect(m_reader->output(), m_player->input());
     if (start_position > 0)
         m_reader->seek(start_position);
@@ -460,7 +459,7 @@ void Document::housekeep_playback()
         // unseen, so the user is told as for a lost card.
         os::get_log() << "reader no valid\n";
         stop_with_error(card_problem);
-    } else if (!m_reader->reader().is_valid()) {
+    } else if (!m_reader->is_valid()) {
         os::get_log() << "reader no valid\n";
         stop();
     } else if (m_player->is_finished()) {

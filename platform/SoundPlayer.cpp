@@ -28,7 +28,7 @@ public:
 
 bool play_sound(StringView path)
 {
-    auto source = audio::SourceFactory::make(path);
+    auto source = audio::SourceFactory::standard().make(path);
     if (!source) {
         os::get_log() << "play_sound cannot read " << path << "\n";
         return false;

@@ -39,7 +39,7 @@ std::unique_ptr<audio::PlaybackSource> open_source(const std::string& host_path)
     String device_path = u"\\Temp\\";
     for (char c : name)
         device_path.push_back(static_cast<char16_t>(c));
-    auto source = audio::SourceFactory::make(device_path);
+    auto source = audio::SourceFactory::standard().make(device_path);
     fs::remove(link, error);
     return source;
 }

@@ -74,11 +74,11 @@ std::optional<Mp3FrameHeader> FileReaderMP3::confirmed_frame(const Mp3FrameHeade
     return header;
 }
 
-bool FileReaderMP3::find_confirmed(const Mp3FrameHeader* reference, Mp3FrameHeader& header)
+bool FileReaderMP3::find_confirmed(const Mp3FrameHeader* reference, Mp3FrameHeader& header, int64_t limit)
 {
     for (;;) {
         read_more();
-        if (unread() < Mp3FrameHeader::size)
+        if (unread() < Mp3FrameHeader::size || m_file_position - static_cast<int64_t>(unread()) >= limit)
             return false;
         auto start = Mp3FrameHeader::parse(m_buffer.data() + m_position);
         if (!start || (reference && !start->same_stream(*reference))) {
@@ -102,8 +102,10 @@ void FileReaderMP3::measure_average()
     int64_t count = 1;
     for (int64_t i = 1; i < samples; ++i) {
         reposition(m_size * i / samples);
+        // Each search ends where the next one starts, so a file of garbage
+        // is scanned once, not once per sampled place.
         Mp3FrameHeader header;
-        if (find_confirmed(&m_reference, header)) {
+        if (find_confirmed(&m_reference, header, m_size * (i + 1) / samples)) {
             sum += header.bit_rate;
             ++count;
         }

@@ -64,8 +64,9 @@ private:
     // a following frame of the same stream (and, with a reference, of its
     // stream); else none.
     std::optional<Mp3FrameHeader> confirmed_frame(const Mp3FrameHeader* reference);
-    // Steps forward to the next confirmed frame; false at the end of the file.
-    bool find_confirmed(const Mp3FrameHeader* reference, Mp3FrameHeader& header);
+    // Steps forward to the next confirmed frame starting before the file
+    // offset limit; false at the end of the file or the limit.
+    bool find_confirmed(const Mp3FrameHeader* reference, Mp3FrameHeader& header, int64_t limit = INT64_MAX);
     void measure_average();
 
     os::File m_file;

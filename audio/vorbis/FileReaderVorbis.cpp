@@ -122,6 +122,12 @@ int32_t FileReaderVorbis::bit_rate()
     os::Locker guard(m_lock);
     if (!m_valid)
         return 0;
+    // The library divides the stream's bits by its length in milliseconds:
+    // a stream shorter than that would divide by zero.
+    if (ov_time_total(&m_vorbis, -1) <= 0) {
+        const vorbis_info* info = ov_info(&m_vorbis, -1);
+        return info && info->bitrate_nominal > 0 ? static_cast<int32_t>(info->bitrate_nominal) : 0;
+    }
     const long rate = ov_bitrate(&m_vorbis, -1);
     return rate > 0 ? static_cast<int32_t>(std::min<long>(rate, INT32_MAX)) : 0;
 }

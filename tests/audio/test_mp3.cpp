@@ -3,7 +3,6 @@
 // against hostile files, the writer's batching, flushing and full disk, the
 // encoder's inputs, and the playback source factory's order and title.
 #include "audio/FormatDescription.h"
-#include "audio/PlaybackSource.h"
 #include "audio/SourceFactory.h"
 #include "audio/StageLink.h"
 #include "audio/WriterFactory.h"
@@ -296,16 +295,25 @@ Bytes encode(const AudioChunk& pcm, int32_t bit_rate, int pieces = 1)
     return collector.bytes;
 }
 
+// Stands where the player stands.
+struct Tap : audio::AudioStage {
+    void on_data(const AudioChunk&) override {}
+    AudioChunk get_data(int32_t) override { return {}; }
+};
+
 std::vector<int16_t> decode(Mp3Files& files, const Bytes& mp3)
 {
-    auto source = audio::SourceFactory::make(files.put("decode.mp3", mp3));
+    auto source = audio::SourceFactory::standard().make(files.put("decode.mp3", mp3));
     std::vector<int16_t> samples;
     if (!source)
         return samples;
-    for (AudioChunk c; !(c = source->pull(16384)).is_empty();) {
+    Tap tap;
+    audio::connect(source->output(), tap.input());
+    for (AudioChunk c; !(c = tap.input().pull(16384)).is_empty();) {
         auto* p = reinterpret_cast<const int16_t*>(c.data());
         samples.insert(samples.end(), p, p + c.length() / 2);
     }
+    audio::connect(source->output(), nullptr);
     return samples;
 }
 
@@ -358,12 +366,13 @@ TEST_F(Mp3Files, FactoryMakesTheMp3PipelineAndItsFileDecodes)
         audio::connect(feeder.output(), nullptr);
         EXPECT_TRUE(pipeline->flush_writer());
     }
-    auto source = audio::SourceFactory::make(u"\\rec.mp3");
+    auto source = audio::SourceFactory::standard().make(u"\\rec.mp3");
     ASSERT_TRUE(source);
     EXPECT_EQ(source->format_name(), u"mp3");
-    EXPECT_EQ(source->reader().sample_rate(), rate);
-    EXPECT_EQ(source->reader().bit_rate(), 64000);
-    EXPECT_EQ(source->reader().channels(), 1);
+    EXPECT_EQ(source->sample_rate(), rate);
+    EXPECT_EQ(source->bit_rate(), 64000);
+    EXPECT_EQ(source->channels(), 1);
+    EXPECT_EQ(source->bits_per_sample(), 16);
 }
 
 TEST_F(Mp3Files, SourceFactoryTakesTheFirstReaderThatAcceptsAndTheId3v1Title)
@@ -395,7 +404,7 @@ TEST_F(Mp3Files, SourceFactoryTakesTheFirstReaderThatAcceptsAndTheId3v1Title)
         { "noise.bin", Bytes(5000, 0x5A), nullptr, u"" },
     };
     for (const auto& c : cases) {
-        auto source = audio::SourceFactory::make(put(c.name, c.bytes));
+        auto source = audio::SourceFactory::standard().make(put(c.name, c.bytes));
         if (!c.format) {
             EXPECT_FALSE(source) << c.name;
             continue;
@@ -404,7 +413,7 @@ TEST_F(Mp3Files, SourceFactoryTakesTheFirstReaderThatAcceptsAndTheId3v1Title)
         EXPECT_EQ(source->format_name(), c.format) << c.name;
         EXPECT_EQ(source->title(), c.title) << c.name;
     }
-    EXPECT_FALSE(audio::SourceFactory::make(u"\\missing.mp3"));
+    EXPECT_FALSE(audio::SourceFactory::standard().make(u"\\missing.mp3"));
 }
 
 }

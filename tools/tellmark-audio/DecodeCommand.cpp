@@ -54,7 +54,7 @@ int run_decode(const std::vector<std::string>& arguments)
     const std::string& out = arguments[1];
     HostFiles host;
     std::string error;
-    auto source = open_host_source(in, host, error);
+    auto source = HostSource::open_host(in, host, error);
     if (!source) {
         std::fprintf(stderr, "tellmark-audio: %s\n", error.c_str());
         return 1;
@@ -81,7 +81,7 @@ int run_decode(const std::vector<std::string>& arguments)
         ok = writer.is_ok();
         if (ok && frames == 0) {
             // An empty file still gets a header, so the output is a valid WAV.
-            writer.on_data(audio::AudioChunk(size_t { 0 }, audio::AudioFormat { source->reader().channels(), 16, source->reader().sample_rate() }));
+            writer.on_data(audio::AudioChunk(size_t { 0 }, audio::AudioFormat { source->source().channels(), 16, source->source().sample_rate() }));
         }
     }
     if (!ok || !std::filesystem::exists(pending.temporary_path())) {

@@ -2,6 +2,8 @@
 // and duration of a file, as playback would find them (the duration is the
 // reader's estimate: for MP3 from its average bit rate), and an MP3 file's
 // ID3v1 title.
+#include "audio/wav/FileReaderADPCM.h"
+#include "audio/wav/FileReaderGSM.h"
 #include "tools/tellmark-audio/Command.h"
 #include "tools/tellmark-audio/HostFiles.h"
 #include "tools/tellmark-audio/HostSource.h"
@@ -12,6 +14,17 @@ namespace tool {
 
 namespace {
 
+// The bits per sample the file stores: the block-coded WAV formats are
+// played as 16-bit PCM, but their header says what they hold.
+int32_t stored_bits(StringView path, audio::PlaybackSource& source)
+{
+    if (source.format_name() == u"ADPCM")
+        return audio::FileReaderADPCM(path).bits_per_sample();
+    if (source.format_name() == u"GSM")
+        return audio::FileReaderGSM(path).bits_per_sample();
+    return source.bits_per_sample();
+}
+
 int run_info(const std::vector<std::string>& arguments)
 {
     if (arguments.size() != 1) {
@@ -21,20 +34,20 @@ int run_info(const std::vector<std::string>& arguments)
     const std::string& file = arguments[0];
     HostFiles host;
     std::string error;
-    auto source = open_host_source(file, host, error);
+    auto source = HostSource::open_host(file, host, error);
     if (!source) {
         std::fprintf(stderr, "tellmark-audio: %s\n", error.c_str());
         return 1;
     }
-    auto& reader = source->reader();
-    std::printf("format: %s\n", text::to_utf8(source->format_name()).c_str());
+    auto& reader = source->source();
+    std::printf("format: %s\n", text::to_utf8(source->source().format_name()).c_str());
     std::printf("channels: %d\n", reader.channels());
     std::printf("sample rate: %d\n", reader.sample_rate());
-    std::printf("bits: %d\n", reader.bits_per_sample());
+    std::printf("bits: %d\n", stored_bits(host.device_path(file), reader));
     std::printf("bit rate: %d\n", reader.bit_rate());
     std::printf("duration: %.3f\n", reader.duration());
-    if (!source->title().empty())
-        std::printf("title: %s\n", text::to_utf8(source->title()).c_str());
+    if (!source->source().title().empty())
+        std::printf("title: %s\n", text::to_utf8(source->source().title()).c_str());
     return 0;
 }
 

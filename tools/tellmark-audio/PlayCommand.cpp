@@ -49,14 +49,14 @@ int run_play(const std::vector<std::string>& arguments)
         return 1;
     }
     HostFiles host;
-    auto source = audio::SourceFactory::make(host.device_path(file));
+    auto source = audio::SourceFactory::standard().make(host.device_path(file));
     if (!source) {
-        std::fprintf(stderr, "tellmark-audio: %s: not a file the player reads (WAV, MP3, Ogg Vorbis or Musepack)\n", file.c_str());
+        std::fprintf(stderr, "tellmark-audio: %s: not a file the player reads (PCM, MS ADPCM or GSM 6.10 WAV, Ogg Vorbis, Musepack or MP3)\n", file.c_str());
         return 1;
     }
     platform::SignalWatcher signals([](int) { });
-    const double duration = source->reader().duration();
-    const double rate = source->reader().sample_rate();
+    const double duration = source->duration();
+    const double rate = source->sample_rate();
     const bool terminal = ::isatty(2);
     bool interrupted = false;
     {

@@ -151,7 +151,7 @@ class Chopper {
 public:
     // With a converter, what is pulled goes through it first and format is
     // what it makes.
-    Chopper(audio::PlaybackSource& source, audio::AudioFormat format, MonoConverter* converter)
+    Chopper(HostSource& source, audio::AudioFormat format, MonoConverter* converter)
         : m_source(source)
         , m_converter(converter)
         , m_format(format)
@@ -196,7 +196,7 @@ private:
         return {};
     }
 
-    audio::PlaybackSource& m_source;
+    HostSource& m_source;
     MonoConverter* m_converter;
     bool m_drained { false };
     audio::AudioFormat m_format;
@@ -269,7 +269,7 @@ int run_record(const std::vector<std::string>& arguments)
     }
     HostFiles host;
     std::string error;
-    auto source = open_host_source(options.in, host, error);
+    auto source = HostSource::open_host(options.in, host, error);
     if (!source)
         return fail(error);
     auto first = source->pull(1);
@@ -279,7 +279,7 @@ int run_record(const std::vector<std::string>& arguments)
     if (auto why = unsuitable(options.format, input))
         return fail(options.in + ": " + *why);
     // Start again from the top, with a fresh decoder.
-    source = audio::SourceFactory::make(host.device_path(options.in));
+    source = HostSource::open(host.device_path(options.in));
     if (!source)
         return fail(options.in + ": cannot be read again");
 
@@ -321,7 +321,7 @@ int run_record(const std::vector<std::string>& arguments)
     audio::connect(buffer.output(), pipeline->input());
 
     Chopper chopper(*source, recorded, converter.get());
-    Progress progress(source->reader().duration());
+    Progress progress(source->source().duration());
     double fed = 0.0;
     error.clear();
     for (;;) {
