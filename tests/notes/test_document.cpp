@@ -385,3 +385,23 @@ TEST_F(DocumentTest, StoredSettingsReachTheAudioWhenTheyAreLoaded)
 }
 
 }
+
+namespace {
+
+TEST_F(DocumentTest, ACallersNameCannotLeadTheNoteOutOfItsFolder)
+{
+    PhoneNetwork::ring(u"1", u"..\\..\\Windows\\evil/../x:y");
+    PhoneNetwork::answer();
+    auto& doc = document();
+    doc.command(u"call");
+    ASSERT_TRUE(doc.recording());
+    auto path = doc.current_note().path;
+    doc.stop();
+    EXPECT_EQ(os::folder_part(path), u"\\My Documents\\My Audio Notes\\Incoming\\");
+    EXPECT_TRUE(std::filesystem::exists(host_of(path)));
+    EXPECT_EQ(test::read_tag(host_of(path)).text("TPE1"), u"..\\..\\Windows\\evil/../x:y") << "the tag keeps the name as given";
+    EXPECT_FALSE(std::filesystem::exists(host("Windows/evil")));
+    PhoneNetwork::hangup();
+}
+
+}
