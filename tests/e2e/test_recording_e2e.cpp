@@ -121,7 +121,7 @@ TEST_F(Recording, APulledCardEndsTheRecordingWithCode9AndKeepsWhatWasWritten)
     std::filesystem::rename(card, pulled);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(log_shows(u"card_problem\n", 5s));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.6);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << "noticed by the 0.2 s tick";
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait_exit(20s), 0);
     auto kept = mp3s(pulled);

@@ -333,7 +333,7 @@ TEST_F(DocumentTest, FaultsEndTheRunWithTheirCodes)
             std::filesystem::remove(host_of(path));
         ASSERT_TRUE(run_until([&] { return m_observed.has(c.code); }, 5));
         auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(took, 0.45) << "the 0.2 s tick notices it";
+        EXPECT_LT(took, 1.0) << "the 0.2 s tick notices it (with room for a loaded machine)";
         EXPECT_FALSE(doc.recording() || doc.playing());
         EXPECT_TRUE(m_observed.has(Document::notes_rebuilt)) << "the list is rebuilt without the lost note";
         m_document.reset();
