@@ -365,11 +365,10 @@ def badge_shape(kind):
 def note_icon(kind, content):
     def draw(c):
         c.paint(badge_shape(kind), ACCENT)
-        y = 17 if kind == "card" else 16
-        if content == "note":
-            c.paint(moved(glyph_mic(), 16 - 12 * 0.75, y - 12 * 0.75, 0.75), WHITE)
-        else:
-            c.paint(moved(glyph_call(content), 16 - 12 * 0.75, y - 12 * 0.75, 0.75), WHITE)
+        # The glyph fills most of the circle; the narrower card takes it smaller.
+        scale, x, y = (0.68, 15.5, 18.5) if kind == "card" else (0.8, 16, 16)
+        shape = glyph_mic() if content == "note" else glyph_call(content)
+        c.paint(moved(shape, x - 12 * scale, y - 12 * scale, scale), WHITE)
     return draw
 
 
@@ -404,11 +403,26 @@ def mark_pause(mid, size):
                  rounded_rect(mid + gap, mid - h, mid + gap + w, mid + h, 1))
 
 
+def mark_boost(mid, size):
+    scale = size / 40
+    return moved(glyph_boost(), mid - 12 * scale, mid - 12 * scale, scale)
+
+
+def badge_on(c):
+    """The small accent dot that says a setting is on, ringed in white so it
+    stands out where it overlaps a button."""
+    mid = c.width / 2
+    c.paint(circle(mid, mid, mid), WHITE)
+    c.paint(circle(mid, mid, mid - 2), ACCENT)
+
+
 def outline_button(fill, mark, mark_colour):
-    """A neutral circle button with a dark or red mark."""
+    """A neutral circle button, ringed in the divider colour, with a dark or
+    red mark."""
     def draw(c):
         mid = c.width / 2
-        c.paint(circle(mid, mid, mid), fill)
+        c.paint(circle(mid, mid, mid), DIVIDER)
+        c.paint(circle(mid, mid, mid - 2), fill)
         c.paint(mark(mid, c.width), mark_colour)
     return draw
 
@@ -479,7 +493,10 @@ def pictures():
         out.append(("g_" + name + "_pressed", 40, 40,
                     lambda c, s=shape(): (c.paint(circle(20, 20, 20), PRESSED),
                                           c.paint(moved(s, 8, 8), TEXT)), SURFACE))
-        out.append(("g_" + name + "_disabled", 24, 24, glyph(shape(), DIVIDER), SURFACE))
+    # The menu's four-button row, when it cannot be used.
+    for name in ("about", "help", "minimize", "exit"):
+        out.append(("g_" + name + "_disabled", 24, 24, glyph(GLYPHS[name](), DIVIDER), SURFACE))
+    out.append(("g_speaker_on_accent", 24, 24, glyph(glyph_speaker_on(), ACCENT), SURFACE))
     out.append(("g_check", 24, 24, glyph(glyph_check(), ACCENT), SURFACE))
     out.append(("g_radio_on", 24, 24, glyph(glyph_radio_on(), ACCENT), SURFACE))
     out.append(("g_radio_off", 24, 24, glyph(glyph_radio_off(), SECONDARY), SURFACE))
@@ -495,8 +512,9 @@ def pictures():
         out.append(("btn_" + name, 72, 72, round_button(colour, mark), SURFACE))
         out.append(("btn_" + name + "_pressed", 72, 72, round_button(dark, mark), SURFACE))
     # Smaller round buttons beside them: pause and continue recording.
-    for name, mark, colour in (("pause_small", mark_pause, TEXT), ("resume_small", mark_dot, RECORD)):
-        out.append(("btn_" + name, 56, 56, outline_button(BACKGROUND, mark, colour), SURFACE))
+    for name, mark, colour in (("pause_small", mark_pause, TEXT), ("resume_small", mark_dot, RECORD),
+                               ("boost_small", mark_boost, TEXT)):
+        out.append(("btn_" + name, 56, 56, outline_button(SURFACE, mark, colour), SURFACE))
         out.append(("btn_" + name + "_pressed", 56, 56, outline_button(PRESSED, mark, colour), SURFACE))
 
     # Nine-part backgrounds: 8-pixel corners around a 1-pixel middle.
@@ -518,6 +536,7 @@ def pictures():
 
     out.append(("logo", 96, 96, logo, SURFACE))
     out.append(("recording_dot", 12, 12, recording_dot, SURFACE))
+    out.append(("badge_on", 16, 16, badge_on, SURFACE))
     return out
 
 
