@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
-"""Draws the pictures of Tellmark's default skin and writes them as the
-16-bit 5-6-5 bitmaps the skin loader reads.
+"""Draws the pictures of Tellmark's default skin as PNG files beside this
+script; the build compiles them with the skin (tellmark-skin turns each into
+a 16-bit 5-6-5 bitmap).
 
-    pictures.py OUTPUT_DIR [--preview PREVIEW_DIR]
+    draw_pictures.py            write every picture that changed
+    draw_pictures.py --check    exit 1 when a PNG here differs from what the
+                                shapes draw (the tests run this)
+    draw_pictures.py --preview DIR
+                                also write each picture at 1x and 2x over a
+                                checker, for looking at them
 
 Every picture is made of flat shapes described by signed distance functions
 (negative inside, in pixels), so edges are anti-aliased from one sample per
 pixel and straight edges on whole pixels stay crisp when the skin doubles the
 pictures at 192 dpi. Nothing but the Python standard library is needed.
 
-A picture is either opaque, or keyed: pixels the shapes do not touch become
-the transparent key 0xF81F (the skin draws such pictures with "alpha" 0), and
-the anti-aliased rim is blended over the colour the picture is drawn on (its
-matte). With --preview each picture is also written as a PNG at 1x and 2x,
-key shown as a checker, for looking at them.
+A picture is keyed: pixels the shapes do not touch are fully transparent
+(the transparent key once compiled; the skin draws such pictures with
+"alpha" 0), and the anti-aliased rim is blended over the colour the picture
+is drawn on (its matte), so every pixel that shows is opaque.
 """
 
 import math
@@ -41,8 +46,6 @@ WHITE = (0xFF, 0xFF, 0xFF)
 # What an overlay's surroundings look like once the form stack has dimmed the
 # background screen to half brightness: the matte of cards and sheets.
 DIMMED = (0x78, 0x78, 0x78)
-
-KEY_565 = 0xF81F
 
 # ------------------------------------------------------------ the shapes
 # Each shape is a function (x, y) -> signed distance in pixels.
@@ -161,66 +164,50 @@ class Canvas:
         return self.paint(lambda x, y: -1.0, colour)
 
 
-def to_565(r, g, b):
-    return (min(31, round(r / 8)) << 11) | (min(63, round(g / 4)) << 5) | min(31, round(b / 8))
+def rgba_rows(canvas, matte):
+    """The canvas as 8-bit RGBA rows: untouched pixels fully transparent,
+    the rest opaque with their rim blended over the matte."""
+    rows = []
+    for y in range(canvas.height):
+        row = []
+        for r, g, b, a in canvas.pixels[y * canvas.width:(y + 1) * canvas.width]:
+            if a < 1 / 64:
+                row += [0, 0, 0, 0]
+                continue
+            if a < 0.999:
+                mr, mg, mb = matte
+                r, g, b = r * a + mr * (1 - a), g * a + mg * (1 - a), b * a + mb * (1 - a)
+            row += [min(255, round(r)), min(255, round(g)), min(255, round(b)), 255]
+        rows.append(row)
+    return rows
 
 
-def pixel_words(canvas, matte):
-    """The canvas as 5-6-5 words, top row first. Without a matte every pixel
-    must be opaque; with one, untouched pixels become the key."""
-    words = []
-    for r, g, b, a in canvas.pixels:
-        if a >= 0.999:
-            words.append(to_565(r, g, b))
-        elif matte is None:
-            raise ValueError("an opaque picture has a pixel the shapes do not cover")
-        elif a < 1 / 64:
-            words.append(KEY_565)
-        else:
-            mr, mg, mb = matte
-            words.append(to_565(r * a + mr * (1 - a), g * a + mg * (1 - a), b * a + mb * (1 - a)))
-    for w in words:
-        if w == KEY_565 and matte is None:
-            raise ValueError("an opaque picture holds the key colour")
-    return words
-
-
-def bmp_bytes(width, height, words):
-    """A bottom-up 16-bit bitmap with the 5-6-5 masks, as the loader reads."""
-    row_bytes = (16 * width + 31) // 32 * 4
-    data = bytearray()
-    for y in reversed(range(height)):
-        row = struct.pack("<%dH" % width, *words[y * width:(y + 1) * width])
-        data += row + b"\0" * (row_bytes - len(row))
-    offset = 14 + 40 + 12
-    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 16, 3, len(data), 3780, 3780, 0, 0)
-    masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
-    return header + info + masks + bytes(data)
-
-
-def png_bytes(width, height, rgb_rows):
-    raw = b"".join(b"\0" + bytes(row) for row in rgb_rows)
+def png_bytes(width, height, rows, channels=4):
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    colour_type = 6 if channels == 4 else 2
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def preview_rows(width, height, words, factor):
-    rows = []
-    for y in range(height * factor):
+def preview_rows(rows, factor):
+    """RGB rows scaled up by pixel doubling, transparent pixels as a checker."""
+    out = []
+    for y in range(len(rows) * factor):
+        src = rows[y // factor]
         row = []
-        for x in range(width * factor):
-            w = words[(y // factor) * width + x // factor]
-            if w == KEY_565:
+        for x in range(len(src) // 4 * factor):
+            r, g, b, a = src[(x // factor) * 4:(x // factor) * 4 + 4]
+            if a == 0:
                 shade = 0xC0 if ((x // 4) + (y // 4)) % 2 else 0xF0
                 row += [shade, shade, shade]
             else:
-                row += [((w >> 11) & 31) << 3, ((w >> 5) & 63) << 2, (w & 31) << 3]
-        rows.append(row)
-    return rows
+                row += [r, g, b]
+        out.append(row)
+    return out
 
 
 # ------------------------------------------------------------ the glyphs
@@ -545,35 +532,42 @@ def main(argv):
     preview = None
     if "--preview" in args:
         i = args.index("--preview")
+        if i + 1 >= len(args):
+            sys.stderr.write(__doc__)
+            return 2
         preview = args[i + 1]
         del args[i:i + 2]
-    if len(args) != 1:
+    check = args == ["--check"]
+    if args and not check:
         sys.stderr.write(__doc__)
         return 2
-    out_dir = args[0]
-    os.makedirs(out_dir, exist_ok=True)
+    here = os.path.dirname(os.path.abspath(__file__))
     if preview:
         os.makedirs(preview, exist_ok=True)
+    stale = []
     for name, width, height, draw, matte in pictures():
         canvas = Canvas(width, height)
         draw(canvas)
-        words = pixel_words(canvas, matte)
-        data = bmp_bytes(width, height, words)
-        path = os.path.join(out_dir, name + ".bmp")
-        # Unchanged pictures keep their time stamp, so nothing downstream rebuilds.
+        rows = rgba_rows(canvas, matte)
+        data = png_bytes(width, height, rows)
+        path = os.path.join(here, name + ".png")
         try:
             with open(path, "rb") as f:
                 same = f.read() == data
         except OSError:
             same = False
         if not same:
-            with open(path, "wb") as f:
-                f.write(data)
+            stale.append(name + ".png")
+            if not check:
+                with open(path, "wb") as f:
+                    f.write(data)
         if preview:
             for factor in (1, 2):
-                rows = preview_rows(width, height, words, factor)
                 with open(os.path.join(preview, "%s@%dx.png" % (name, factor)), "wb") as f:
-                    f.write(png_bytes(width * factor, height * factor, rows))
+                    f.write(png_bytes(width * factor, height * factor, preview_rows(rows, factor), 3))
+    if check and stale:
+        sys.stderr.write("draw_pictures.py: not drawn from the current shapes: %s\n" % " ".join(stale))
+        return 1
     return 0
 
 
