@@ -28,10 +28,13 @@ import sys
 import zlib
 
 # ---------------------------------------------------------------- palette
-# Every value has zero low bits, so it survives 5-6-5 exactly.
-BACKGROUND = (0xF8, 0xF8, 0xF8)
+# Every value has zero low bits, so it survives 5-6-5 exactly. The greys carry
+# one more step of green than of red and blue: a display widens 5-6-5 by
+# repeating the top bits, and only then do they come out neutral instead of
+# pink (#F8F8F8 would show as #FFFBFF).
+BACKGROUND = (0xF0, 0xF4, 0xF0)
 SURFACE = (0xFF, 0xFF, 0xFF)
-DIVIDER = (0xE0, 0xE0, 0xE0)
+DIVIDER = (0xE0, 0xE4, 0xE0)
 TEXT = (0x20, 0x20, 0x20)
 SECONDARY = (0x70, 0x70, 0x70)
 ACCENT = (0x00, 0x78, 0x78)
@@ -41,7 +44,7 @@ RECORD = (0xD8, 0x28, 0x28)
 RECORD_DARK = (0xA8, 0x18, 0x18)      # record, pressed
 DANGER = (0xB8, 0x18, 0x18)
 DANGER_DARK = (0x88, 0x10, 0x10)      # danger, pressed
-PRESSED = (0xE0, 0xE0, 0xE0)          # neutral, pressed
+PRESSED = (0xE0, 0xE4, 0xE0)          # neutral, pressed
 WHITE = (0xFF, 0xFF, 0xFF)
 # What an overlay's surroundings look like once the form stack has dimmed the
 # background screen to half brightness: the matte of cards and sheets.
