@@ -2,7 +2,8 @@
 // program: every form, id and node the screens look up is there with the kind
 // they use it as; every form builds and lays out at 96 and 192 dpi with
 // buttons big enough for a finger, nothing pushed off the screen, and no
-// transparent-key pixel left showing.
+// transparent-key pixel left showing. And the tool's listing of the keys the
+// skin's texts name, which the build checks the languages against.
 #include "skin/Properties.h"
 #include "skin/RenderSurface.h"
 #include "skin/Widget.h"
@@ -11,7 +12,10 @@
 
 #include <map>
 #include <memory>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -295,5 +299,72 @@ TEST_P(DefaultSkinAtScale, NoFormShowsTheTransparentKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, DefaultSkinAtScale, ::testing::Values(96, 192));
+
+// The build checks the languages against what `tellmark-skin keys` lists:
+// every text that names a key, and none that is shown as it stands.
+TEST(DefaultSkinTool, KeysListTheTextsThatNeedATranslation)
+{
+    const std::string skin_path = test::bin_dir() + "/skins/bin/default.skin";
+    auto listed = test::run_tool("tellmark-skin", { "keys", skin_path });
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    std::set<std::string> keys;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);)
+        keys.insert(line);
+    struct {
+        const char* text;
+        bool listed;
+    } cases[] = {
+        { "skin_Keypad_2", true }, // a key pad's letters (a text inside a button)
+        { "Cancel", true }, // a button's caption
+        { "About", true }, // a caption shared with the program's code
+        { "skin_ProgramName", true },
+        { "2", false }, // digits and signs are shown as they stand
+        { "#", false },
+        { "\u00b7", false },
+        { "", false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(keys.count(c.text), c.listed ? 1u : 0u) << c.text;
+
+    test::TempDir dir;
+    for (auto& [name, bytes] : std::vector<std::pair<std::string, std::string>> {
+             { "empty.skin", "" }, { "text.skin", "not a skin, just text that is long enough to pass for a header "
+                                                    "if nobody looked at the magic at the start of it" } }) {
+        auto path = dir.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        auto refused = test::run_tool("tellmark-skin", { "keys", path });
+        EXPECT_EQ(refused.exit_code, 1) << name;
+        EXPECT_TRUE(refused.out.empty()) << name;
+    }
+}
+
+// Forms are looked at in each language: --lang shows the texts of that file.
+TEST(DefaultSkinTool, RenderShowsTheTextsOfTheLanguageGiven)
+{
+    test::TempDir dir;
+    const std::string skin_path = test::bin_dir() + "/skins/bin/default.skin";
+    auto render = [&](const std::string& language) {
+        auto out = dir.path() + "/" + (language.empty() ? "keys" : language) + ".png";
+        std::vector<std::string> arguments { "render", skin_path, "FormAbout", out, "--size", "480x640" };
+        if (!language.empty()) {
+            arguments.push_back("--lang");
+            arguments.push_back(test::bin_dir() + "/" + language + ".lng");
+        }
+        auto result = test::run_tool("tellmark-skin", arguments);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        std::ifstream in(out, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto english = render("english");
+    auto russian = render("russian");
+    auto keys = render("");
+    ASSERT_FALSE(english.empty());
+    EXPECT_NE(english, russian);
+    EXPECT_NE(english, keys);
+    auto missing = test::run_tool("tellmark-skin",
+        { "render", skin_path, "FormAbout", dir.path() + "/x.png", "--size", "480x640", "--lang", dir.path() + "/none.lng" });
+    EXPECT_EQ(missing.exit_code, 1);
+}
 
 }
