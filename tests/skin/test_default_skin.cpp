@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -242,12 +243,18 @@ TEST_P(DefaultSkinAtScale, FormsLayOutWithButtonsAFingerCanHit)
     auto& skin = loaded(dpi);
     const int shift = skin.scale_shift();
     const int touch = 48 << shift;
-    for (auto name : screens) {
+    std::vector<const char16_t*> all(std::begin(screens), std::end(screens));
+    all.insert(all.end(), std::begin(rows), std::end(rows));
+    for (auto name : all) {
         SCOPED_TRACE(text::to_utf8(name));
         skin::Widget form;
         ASSERT_NO_THROW(skin::build_form_or_throw(form, skin, name));
-        const skin::Rect screen { 0, 0, 480 << shift, 640 << shift };
+        // Screens fill the window; a row is as high as it asks to be.
+        const bool row = std::find(std::begin(rows), std::end(rows), StringView(name)) != std::end(rows);
+        skin::Rect screen { 0, 0, 480 << shift, 640 << shift };
         form.place_horizontal(0, screen.width);
+        if (row)
+            screen.height = form.preferred_height().preferred;
         form.place_vertical(0, screen.height);
         walk(skin, form, skin.find_form(name), [&](skin::Widget& widget, NodeRecord record) {
             if (type_of(skin, record) == u"button" && widget.shown()) {
