@@ -3,9 +3,11 @@
 script; the build compiles them with the skin (tellmark-skin turns each into
 a 16-bit 5-6-5 bitmap).
 
-    draw_pictures.py            write every picture that changed
+    draw_pictures.py            write every picture that changed and remove
+                                PNG files that no picture draws any more
     draw_pictures.py --check    exit 1 when a PNG here differs from what the
-                                shapes draw (the tests run this)
+                                shapes draw or is drawn by nothing (the
+                                tests run this)
     draw_pictures.py --preview DIR
                                 also write each picture at 1x and 2x over a
                                 checker, for looking at them
@@ -459,13 +461,15 @@ def recording_dot(c):
     c.paint(circle(c.width / 2, c.height / 2, c.width / 2), RECORD)
 
 
+# Glyphs drawn in the text colour, and those of them that are buttons of
+# their own (with a pressed picture).
 GLYPHS = {
     "menu": glyph_menu, "keypad": glyph_keypad, "close": glyph_close, "back": glyph_back,
-    "edit": glyph_pencil, "boost": glyph_boost, "speaker_on": glyph_speaker_on,
-    "speaker_off": glyph_speaker_off, "volume": glyph_volume, "voice_level": glyph_voice_level,
-    "about": glyph_info, "help": glyph_help, "minimize": glyph_minimize, "exit": glyph_exit,
-    "backspace": glyph_backspace,
+    "edit": glyph_pencil, "speaker_off": glyph_speaker_off, "volume": glyph_volume,
+    "voice_level": glyph_voice_level, "about": glyph_info, "help": glyph_help,
+    "minimize": glyph_minimize, "exit": glyph_exit, "backspace": glyph_backspace,
 }
+GLYPH_BUTTONS = ("menu", "keypad", "close", "back", "voice_level")
 
 
 def pictures():
@@ -480,9 +484,10 @@ def pictures():
     # a grey disc behind the glyph. Both are keyed over white.
     for name, shape in GLYPHS.items():
         out.append(("g_" + name, 24, 24, glyph(shape(), TEXT), SURFACE))
+    for name in GLYPH_BUTTONS:
         out.append(("g_" + name + "_pressed", 40, 40,
-                    lambda c, s=shape(): (c.paint(circle(20, 20, 20), PRESSED),
-                                          c.paint(moved(s, 8, 8), TEXT)), SURFACE))
+                    lambda c, s=GLYPHS[name](): (c.paint(circle(20, 20, 20), PRESSED),
+                                                 c.paint(moved(s, 8, 8), TEXT)), SURFACE))
     # The menu's four-button row, when it cannot be used.
     for name in ("about", "help", "minimize", "exit"):
         out.append(("g_" + name + "_disabled", 24, 24, glyph(GLYPHS[name](), DIVIDER), SURFACE))
@@ -490,7 +495,6 @@ def pictures():
     out.append(("g_check", 24, 24, glyph(glyph_check(), ACCENT), SURFACE))
     out.append(("g_radio_on", 24, 24, glyph(glyph_radio_on(), ACCENT), SURFACE))
     out.append(("g_radio_off", 24, 24, glyph(glyph_radio_off(), SECONDARY), SURFACE))
-    out.append(("g_boost_on", 24, 24, glyph(glyph_boost(), ACCENT), SURFACE))
     out.append(("g_error", 48, 48, lambda c: (c.paint(circle(24, 24, 24), DANGER),
                                               c.paint(moved(glyph_error(), 12, 12), WHITE)), SURFACE))
 
@@ -568,9 +572,18 @@ def main(argv):
             for factor in (1, 2):
                 with open(os.path.join(preview, "%s@%dx.png" % (name, factor)), "wb") as f:
                     f.write(png_bytes(width * factor, height * factor, preview_rows(rows, factor), 3))
-    if check and stale:
-        sys.stderr.write("draw_pictures.py: not drawn from the current shapes: %s\n" % " ".join(stale))
+    # PNG files here that no picture draws any more are leftovers.
+    drawn = {name + ".png" for name, *_ in pictures()}
+    leftovers = sorted(f for f in os.listdir(here) if f.endswith(".png") and f not in drawn)
+    if check and (stale or leftovers):
+        if stale:
+            sys.stderr.write("draw_pictures.py: not drawn from the current shapes: %s\n" % " ".join(stale))
+        if leftovers:
+            sys.stderr.write("draw_pictures.py: drawn by nothing: %s\n" % " ".join(leftovers))
         return 1
+    if not check:
+        for name in leftovers:
+            os.remove(os.path.join(here, name))
     return 0
 
 
