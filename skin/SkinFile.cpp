@@ -1,6 +1,5 @@
 #include "skin/SkinFile.h"
 
-#include <functional>
 
 namespace skin {
 
@@ -129,16 +128,21 @@ std::vector<std::pair<String, NodeRecord>> SkinFile::forms() const
     std::vector<std::pair<String, NodeRecord>> out;
     if (!has_skin_header())
         return out;
-    size_t budget = m_size / index_entry_size + 1;
-    std::function<void(int64_t, int)> walk = [&](int64_t entry, int depth) {
-        if (entry < 0 || depth > 64 * 1024 || budget == 0)
-            return;
-        --budget;
-        walk(i32(entry), depth + 1);
+    // In order without recursion: an index may be a long chain. The step
+    // bound keeps an unchecked file with loops from spinning.
+    std::vector<int64_t> path;
+    int64_t entry = i32(header_root);
+    for (size_t steps = 0; (entry >= 0 || !path.empty()) && steps <= 2 * (m_size / index_entry_size + 1); ++steps) {
+        if (entry >= 0) {
+            path.push_back(entry);
+            entry = i32(entry);
+            continue;
+        }
+        entry = path.back();
+        path.pop_back();
         out.emplace_back(string_at(i32(entry + 8)), NodeRecord { static_cast<int32_t>(entry + index_entry_size) });
-        walk(i32(entry + 4), depth + 1);
-    };
-    walk(i32(header_root), 0);
+        entry = i32(entry + 4);
+    }
     return out;
 }
 
@@ -297,6 +301,8 @@ std::string SkinFile::check()
     const int64_t area = i32(header_strings);
     if (pictures < 0 || fonts < 0 || texts < 0)
         return "negative picture, font or text count";
+    if (pictures > max_pictures || fonts > max_fonts)
+        return "more pictures or fonts than a skin may hold";
     if (area < 0 || area > static_cast<int64_t>(m_size))
         return describe("string area outside the file", area);
     if (pictures + fonts + texts > (static_cast<int64_t>(m_size) - area) / 2)

@@ -51,7 +51,11 @@ public:
     static constexpr char16_t magic[4] = { 0x0421, 0x043A, 0x0438, 0x043D };
     // Limits on what check() accepts as buildable.
     static constexpr int max_depth = 128;
-    static constexpr int64_t max_widgets_per_form = 100000;
+    static constexpr int64_t max_widgets_per_form = 20000;
+    // Every picture is a file to read and every font a platform font to
+    // make at load time; a real skin has a few dozen of each.
+    static constexpr int64_t max_pictures = 1024;
+    static constexpr int64_t max_fonts = 1024;
 
     static constexpr size_t entry_size(PropertyTable table)
     {

@@ -13,6 +13,9 @@ namespace {
 
 std::atomic<int> live_widgets { 0 };
 
+// Four screens of 960 x 1280.
+constexpr int64_t max_cache_pixels = 4 * 960 * 1280;
+
 String pair_text(int a, int b)
 {
     return text::number(a) + u"," + text::number(b);
@@ -245,6 +248,22 @@ void Widget::set_ancestors_enabled(bool value)
 
 void Widget::usable_changed(bool) { }
 
+void Widget::set_text_by_id(StringView id, StringView text)
+{
+    for (auto& child : m_children)
+        child->set_text_by_id(id, text);
+}
+
+void Widget::tick(double elapsed)
+{
+    if (m_animation && m_animation->running()) {
+        m_animation->tick(*this, elapsed);
+        mark_repaint();
+    }
+    for (auto& child : m_children)
+        child->tick(elapsed);
+}
+
 // Layout -----------------------------------------------------------------------
 
 void Widget::invalidate_layout()
@@ -370,7 +389,10 @@ void Widget::paint(RenderSurface& canvas, Point origin)
         return;
     }
     if (shown()) {
-        if (m_cache && m_cache_op) {
+        // A cache as large as a hostile skin may ask for is not worth its
+        // memory: such a widget draws straight onto the canvas.
+        const bool cache_fits = static_cast<int64_t>(m_width) * m_height <= max_cache_pixels;
+        if (m_cache && m_cache_op && cache_fits) {
             if (m_needs_repaint || !m_cache_drawn || m_render_surface.size() != size()) {
                 m_render_surface.recreate(size());
                 if (Surface16* surface = m_render_surface.surface()) {

@@ -66,6 +66,12 @@ void expect_sample_lookups(const skin::Properties& skin, const std::string& labe
     EXPECT_FALSE(skin.find_form(u""));
     EXPECT_TRUE(skin.find_form(u"FormA"));
     EXPECT_TRUE(skin.find_form(u"FormZ"));
+    std::vector<String> names;
+    for (auto& [name, record] : skin.file().forms()) {
+        names.push_back(name);
+        EXPECT_EQ(record, skin.find_form(name));
+    }
+    EXPECT_EQ(names, (std::vector<String> { u"FormA", u"FormMain", u"FormZ", u"main_memory" }));
     EXPECT_EQ(skin.color_property(skin.find_form(u"main_memory"), u"color", {}), (Color { 1, 2, 3, 255 }));
 
     EXPECT_EQ(skin.string_property(main, u"id"), u"main");
@@ -336,6 +342,22 @@ TEST_F(LoadSkinFile, PicturesFromTheSkinFolderAndTheLogLines)
     write_file(host("skins/empty.skin"), "");
     EXPECT_FALSE(skin.load_skin(u"\\skins\\empty.skin", {}));
     expect_sample_lookups(skin, "after missing and empty files");
+}
+
+TEST_F(LoadSkinFile, BrokenFileFailsWithItsLineAndKeepsTheOldSkin)
+{
+    std::filesystem::create_directories(host("skins"));
+    write_bytes(host("skins/test.skin"), sample_bytes());
+    write_file(host("skins/pic_a.bmp"), bmp(4, 2, 16));
+    write_file(host("skins/pic_b.bmp"), bmp(8, 8, 16));
+    skin::Properties skin;
+    ASSERT_TRUE(skin.load_skin(u"\\skins\\test.skin", {}));
+    std::ifstream in(test::source_dir() + "/tests/data/skin_malformed/child_loop.skin", std::ios::binary);
+    write_file(host("skins/loop.skin"), std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    EXPECT_FALSE(skin.load_skin(u"\\skins\\loop.skin", {}));
+    EXPECT_NE(log_text().find("PropertiesImpl::PropertiesImpl skin file is broken: node tree loops back"), std::string::npos)
+        << log_text();
+    expect_sample_lookups(skin, "after a broken file");
 }
 
 TEST_F(LoadSkinFile, ReloadTellsListenersInOrder)

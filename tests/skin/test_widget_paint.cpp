@@ -4,6 +4,7 @@
 #include "skin/Widget.h"
 
 #include "skin/ImageWidget.h"
+#include "skin/Painter.h"
 #include "tests/skin/SkinTestSupport.h"
 
 #include <string>
@@ -202,6 +203,55 @@ TEST_F(PaintForm, DoubleScaleDoublesPicturesAndPlaces)
     EXPECT_EQ(canvas(),
         rows_of({ { 0x1111, 0x1111, 0x0100, 0x0100, 0x0101, 0x0101 },
             { 0x1111, 0x1111, 0x0100, 0x0100, 0x0101, 0x0101 } }));
+}
+
+TEST_F(PaintForm, HiddenWidgetsAndRunningAnimationsPaintInstead)
+{
+    // An animation kind that fills the widget's rectangle with 0x0042 while it runs.
+    struct Fill : skin::VisibilityAnimation {
+        bool on { false };
+        bool running() const override { return on; }
+        void start(Widget&, bool show) override { on = show; }
+        void tick(Widget&, double) override { on = false; }
+        void paint(Widget& w, skin::RenderSurface& canvas, Point origin) override
+        {
+            skin::fill(canvas, Rect(origin, w.size()), skin::Color::from_565(0x0042));
+        }
+    };
+    skin::AnimationFactory::shared().register_animation(u"test_fill", [] { return std::make_unique<Fill>(); });
+    skin::SkinSource s;
+    s.nodes.push_back({ u"FormAnim",
+        node({},
+            { typed(u"color", at(0, 0, 1, 1, { P::colour_value(u"color", { 255, 255, 255, 0 }), P::string(u"id", u"a"),
+                                                   P::string(u"visibility_animation", u"test_fill") })),
+                typed(u"color", at(1, 0, 1, 1, { P::colour_value(u"color", { 255, 255, 255, 0 }), P::string(u"id", u"b"),
+                                                   P::string(u"visibility_animation", u"no_such_kind") })) }) });
+    paint(s, u"FormAnim", 2, 1);
+    EXPECT_EQ(canvas(), rows_of({ { W, W } }));
+    Widget* a = m_root.find(u"a");
+    Widget* b = m_root.find(u"b");
+    ASSERT_TRUE(a->animation());
+    EXPECT_FALSE(b->animation());
+
+    a->set_visible(false);
+    a->set_visible(true);
+    b->set_visible(false);
+    m_canvas->surface()->clear(0x1111);
+    m_root.paint(*m_canvas, { 0, 0 });
+    EXPECT_EQ(canvas(), rows_of({ { 0x0042, 0x1111 } }));
+    m_root.tick(1.0);
+    m_root.paint(*m_canvas, { 0, 0 });
+    EXPECT_EQ(canvas(), rows_of({ { W, 0x1111 } }));
+}
+
+TEST_F(PaintForm, HugeCachedWidgetDrawsWithoutACache)
+{
+    skin::SkinSource s;
+    s.nodes.push_back({ u"FormHuge",
+        node({ P::integer_value(u"cache", 1) }, { typed(u"color", { P::colour_value(u"color", { 255, 255, 255, 0 }) }) }) });
+    paint(s, u"FormHuge", 2600, 2000);
+    EXPECT_EQ(m_root.render_surface().size(), (skin::Size { 0, 0 }));
+    EXPECT_EQ(m_canvas->surface()->at(2599, 1999), W);
 }
 
 }

@@ -80,7 +80,7 @@ private:
                     fail("expected a member name");
                 String key = string();
                 expect(':');
-                v.members.emplace_back(std::move(key), value(depth + 1));
+                v.members.push_back({ std::move(key), value(depth + 1) });
                 if (peek() == ',') {
                     ++m_at;
                     continue;

@@ -12,6 +12,8 @@
 
 namespace tool {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { null, boolean, number, string, array, object };
     Kind kind { Kind::null };
@@ -22,10 +24,15 @@ struct JsonValue {
     int64_t integer { 0 };
     String text;
     std::vector<JsonValue> items;                     // array
-    std::vector<std::pair<String, JsonValue>> members; // object, in source order
+    std::vector<JsonMember> members; // object, in source order
 
     // The member named key, or null.
     const JsonValue* member(StringView key) const;
+};
+
+struct JsonMember {
+    String key;
+    JsonValue value;
 };
 
 struct JsonParse {
