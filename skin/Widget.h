@@ -117,13 +117,6 @@ public:
     virtual void set_visible(bool visible);
     virtual void set_enabled(bool enabled);
 
-    // Offered to a form's root: every widget passes it on to its children;
-    // text kinds whose id matches take the text.
-    virtual void set_text_by_id(StringView id, StringView text);
-    // One frame step of elapsed seconds: a running visibility animation
-    // advances; kinds that move on their own extend it. Passed to children.
-    virtual void tick(double elapsed);
-
     Rect rect() const { return { m_x, m_y, m_width, m_height }; }
     Point position() const { return { m_x, m_y }; }
     Size size() const { return { m_width, m_height }; }
