@@ -128,10 +128,6 @@ def subtract(shape, cut):
     return lambda x, y: max(shape(x, y), -cut(x, y))
 
 
-def intersect(*shapes):
-    return lambda x, y: max(s(x, y) for s in shapes)
-
-
 def ring(cx, cy, r, half_width):
     return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - half_width
 
