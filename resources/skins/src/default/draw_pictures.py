@@ -465,7 +465,7 @@ GLYPHS = {
     "voice_level": glyph_voice_level, "about": glyph_info, "help": glyph_help,
     "minimize": glyph_minimize, "exit": glyph_exit, "backspace": glyph_backspace,
 }
-GLYPH_BUTTONS = ("menu", "keypad", "close", "back", "voice_level")
+GLYPH_BUTTONS = ("menu", "keypad", "close", "back")
 
 
 def pictures():
