@@ -260,9 +260,12 @@ void FormStack::paint(RenderSurface& back_buffer)
                 blit(back_buffer, { 0, 0 }, *snapshot, snapshot->bounds(), *make_pixel_op(PixelOpKind::copy));
             else
                 fill_background(back_buffer);
-            darken(back_buffer, m_brightness);
-            m_brightness = std::max(overlay_brightness, m_brightness - brightness_step);
-            if (m_brightness > overlay_brightness)
+            // Another frame while this one was not yet at the end, so the
+            // last step is painted too.
+            const int painted = m_brightness;
+            darken(back_buffer, painted);
+            m_brightness = std::max(overlay_brightness, painted - brightness_step);
+            if (painted > overlay_brightness)
                 m_repaint_requested = true;
             entry.form->paint(back_buffer, { 0, 0 });
             return;
@@ -270,11 +273,12 @@ void FormStack::paint(RenderSurface& back_buffer)
         fill_background(back_buffer);
         entry.form->paint(back_buffer, { 0, 0 });
     }
-    darken(back_buffer, m_brightness);
-    m_brightness += brightness_step;
+    const int painted = m_brightness;
+    darken(back_buffer, painted);
+    m_brightness = painted + brightness_step;
     if (m_brightness >= full_brightness - brightness_step)
         m_brightness = full_brightness;
-    if (m_brightness < full_brightness)
+    if (painted < full_brightness)
         m_repaint_requested = true;
 }
 

@@ -3,7 +3,8 @@
 // the form below it. Normal forms change with a transition made from the
 // form's visibility animation; overlays run their own animation.
 //
-// Brightness of the snapshot under overlays, one step per painted frame:
+// Brightness of the snapshot under overlays, one step per painted frame (a
+// frame is requested until the last step has been painted):
 //
 //   overlay on top       256, 240, ... 128, then stays at 128
 //   no overlay on top    the frame is darkened at the brightness, which

@@ -248,6 +248,22 @@ void Widget::set_ancestors_enabled(bool value)
 
 void Widget::usable_changed(bool) { }
 
+void Widget::set_text_by_id(StringView id, StringView text)
+{
+    for (auto& child : m_children)
+        child->set_text_by_id(id, text);
+}
+
+void Widget::tick(double elapsed)
+{
+    if (m_animation && m_animation->running()) {
+        m_animation->tick(*this, elapsed);
+        mark_repaint();
+    }
+    for (auto& child : m_children)
+        child->tick(elapsed);
+}
+
 // Layout -----------------------------------------------------------------------
 
 void Widget::invalidate_layout()

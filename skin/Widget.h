@@ -117,6 +117,13 @@ public:
     virtual void set_visible(bool visible);
     virtual void set_enabled(bool enabled);
 
+    // Offered to a form's root: every widget passes it on to its children;
+    // text kinds whose id matches take the text.
+    virtual void set_text_by_id(StringView id, StringView text);
+    // One frame step of elapsed seconds: a running visibility animation
+    // advances; kinds that move on their own extend it. Passed to children.
+    virtual void tick(double elapsed);
+
     Rect rect() const { return { m_x, m_y, m_width, m_height }; }
     Point position() const { return { m_x, m_y }; }
     Size size() const { return { m_width, m_height }; }
@@ -148,7 +155,7 @@ public:
     // shown (the snapshot an animation moves).
     void draw_snapshot(RenderSurface& canvas, Point origin) { draw(canvas, origin); }
 
-    // Input and broadcasts (skin/WidgetInput.cpp) ------------------------------
+    // Input (skin/WidgetInput.cpp) --------------------------------------------
     // Whether point (form coordinates) lies on the widget.
     virtual bool hit_test(Point point) const;
     // Presses and releases; true when taken. The base routes them to the
@@ -160,11 +167,6 @@ public:
     virtual bool key(const KeyEvent& event);
     // Sends the captured child a release (all fields clear) and drops the capture.
     void release_capture();
-    // A frame step of elapsed seconds: visibility animations, then the
-    // children (multinodes, lists and their animations).
-    virtual void tick(double elapsed);
-    // Offered to a form's root: every text widget whose id is id shows text.
-    virtual void set_text_by_id(StringView id, StringView text);
 
 protected:
     // The widget's own drawing at origin; the base paints the children.

@@ -1,5 +1,4 @@
-// The base widget's share of input routing and of the broadcasts that run
-// through the tree (frame steps, texts by id).
+// The base widget's share of input routing.
 //
 // Pointer presses and releases in a container:
 //
@@ -64,24 +63,6 @@ void Widget::release_capture()
         m_captured_child = nullptr;
         captured->pointer(PointerEvent {});
     }
-}
-
-void Widget::tick(double elapsed)
-{
-    if (m_animation && m_animation->running()) {
-        m_animation->tick(*this, elapsed);
-        mark_repaint();
-    }
-    // A child's tick may change the children (a list making its items), so
-    // walk by index.
-    for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->tick(elapsed);
-}
-
-void Widget::set_text_by_id(StringView id, StringView text)
-{
-    for (auto& child : m_children)
-        child->set_text_by_id(id, text);
 }
 
 }

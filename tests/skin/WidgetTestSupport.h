@@ -38,14 +38,18 @@ inline skin::SkinNodeSource filling(StringView type, StringView id, std::vector<
 
 class Form {
 public:
-    // Builds form "Form" of source (with the given children) at w x h.
+    // Builds form "Form" (with the given children) at w x h; other top-level
+    // nodes (item forms, plain nodes) may be given.
     explicit Form(std::vector<skin::SkinNodeSource> children, skin::Size size = { 100, 100 },
-        std::vector<String> fonts = { u"12 0 0 0 DejaVu Sans" }, std::vector<skin::SkinProperty> root_props = {})
+        std::vector<String> fonts = { u"12 0 0 0 DejaVu Sans" }, std::vector<skin::SkinProperty> root_props = {},
+        std::vector<std::pair<String, skin::SkinNodeSource>> other_nodes = {})
     {
         skin::SkinSource source;
         source.fonts = std::move(fonts);
         root_props.push_back(P::string(u"id", u"root"));
         source.nodes.push_back({ u"Form", node(root_props, std::move(children)) });
+        for (auto& other : other_nodes)
+            source.nodes.push_back(std::move(other));
         EXPECT_TRUE(skintest::load(m_skin, source, m_resources));
         EXPECT_TRUE(root.build_form(m_skin, u"Form"));
         place(size);
