@@ -427,12 +427,14 @@ LaunchNotification read_notification(Statement& row)
     return result;
 }
 
+constexpr const char* notification_columns = "SELECT name, key, value_name, mask, target, program, arguments FROM notifications";
+
 }
 
 std::vector<LaunchNotification> RegistryStore::notifications_on(const std::string& key, const std::string& name)
 {
     std::vector<LaunchNotification> result;
-    Statement query(prepared("SELECT name, key, value_name, mask, target, program, arguments FROM notifications WHERE key = ?1 AND value_name = ?2"));
+    Statement query(prepared((std::string(notification_columns) + " WHERE key = ?1 AND value_name = ?2").c_str()));
     if (!query.ok())
         return result;
     query.bind(1, key).bind(2, name);
@@ -473,7 +475,7 @@ bool RegistryStore::remove_notification(const std::string& name)
 std::optional<LaunchNotification> RegistryStore::notification(const std::string& name)
 {
     std::lock_guard lock(m_mutex);
-    Statement query(prepared("SELECT name, key, value_name, mask, target, program, arguments FROM notifications WHERE name = ?1"));
+    Statement query(prepared((std::string(notification_columns) + " WHERE name = ?1").c_str()));
     if (!query.ok())
         return std::nullopt;
     query.bind(1, name);
