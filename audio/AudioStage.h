@@ -24,7 +24,9 @@ public:
     enum class OutputLock { Shared, Separate };
 
     explicit AudioStage(OutputLock output_lock = OutputLock::Shared);
-    // Detaches both sides, so no partner keeps a pointer to this stage.
+    // Detaches both sides, so no partner keeps a pointer to this stage. This
+    // runs after the derived parts are gone, too late for a stage that is
+    // fed or pulled meanwhile: see unlink().
     virtual ~AudioStage();
     AudioStage(const AudioStage&) = delete;
     AudioStage& operator=(const AudioStage&) = delete;
@@ -40,6 +42,15 @@ public:
     // here, so a program killed mid-recording loses little; the default
     // passes the news downstream. Runs under this stage's lock, like on_data.
     virtual void on_idle() { m_output.idle(); }
+
+    // Detaches both sides and returns once no push into this stage and no
+    // pull through it is running; afterwards none can start. Every stage
+    // class with state or overrides of its own calls it first thing in its
+    // destructor, while those still exist: a push arriving during the
+    // destruction would otherwise run on freed members or reach a pure
+    // virtual function. A stage that must still feed downstream while it
+    // goes (a flush) detaches its input first and its output after that.
+    void unlink();
 
     StageInput& input() { return m_input; }
     StageOutput& output() { return m_output; }

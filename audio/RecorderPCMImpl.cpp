@@ -144,35 +144,39 @@ void RecorderPCMImpl::run()
     }
 }
 
-void RecorderPCMImpl::queue_header(WAVEHDR& header)
+void RecorderPCMImpl::queue_header(WAVEHDR& header, os::LogLine& log)
 {
     if (MMRESULT result = waveInPrepareHeader(m_device, &header, WAVEHDR_SIZE))
-        os::get_log() << "recorder bad prepare!!!!! handle=" << m_device << " waveInPrepareHeader=" << result << "\n";
+        log << "recorder bad prepare!!!!! handle=" << m_device << " waveInPrepareHeader=" << result << "\n";
     const MMRESULT result = waveInAddBuffer(m_device, &header, WAVEHDR_SIZE);
-    os::get_log() << "recorder add " << os::tick_count() << "\n";
+    log << "recorder add " << os::tick_count() << "\n";
     if (result != MMSYSERR_NOERROR)
-        os::get_log() << "recorder bad add!!!!! handle=" << m_device << " waveInAddBuffer=" << result << "\n";
+        log << "recorder bad add!!!!! handle=" << m_device << " waveInAddBuffer=" << result << "\n";
 }
 
 void RecorderPCMImpl::start_capture()
 {
+    auto log = os::get_log();
     for (auto& header : m_headers)
-        queue_header(header);
+        queue_header(header, log);
     if (MMRESULT result = waveInStart(m_device)) {
-        os::get_log() << "recorder bad start!!!!! waveInStart=" << result << "\n";
+        log << "recorder bad start!!!!! waveInStart=" << result << "\n";
         m_stopped = true;
         return;
     }
     m_state = 2;
     m_start_requested = false;
     m_stopped = false;
-    os::get_log() << "recorder good start\n";
+    log << "recorder good start\n";
 }
 
 void RecorderPCMImpl::feed_consumer()
 {
     // Buffers are looked at in order from the one expected next; the next
-    // index moves past every buffer handed on.
+    // index moves past every buffer handed on. The lines of one pass go to
+    // the log together: every log access reads the log switch from the
+    // registry, which at full speed would cost more than the capture.
+    auto log = os::get_log();
     const int first = m_next;
     for (int i = 0; i < buffer_count && m_device; ++i) {
         const int h = (first + i) % buffer_count;
@@ -181,21 +185,20 @@ void RecorderPCMImpl::feed_consumer()
             continue;
         m_next = (first + i + 1) % buffer_count;
         if (MMRESULT result = waveInUnprepareHeader(m_device, &header, WAVEHDR_SIZE)) {
-            os::get_log() << "recorder bad unprepare!!!!! handle=" << m_device << " waveInUnprepareHeader=" << result
-                          << "\n";
-            os::get_log() << "MMSYSERR_INVALHANDLE=" << MMSYSERR_INVALHANDLE << "\n";
+            log << "recorder bad unprepare!!!!! handle=" << m_device << " waveInUnprepareHeader=" << result << "\n";
+            log << "MMSYSERR_INVALHANDLE=" << MMSYSERR_INVALHANDLE << "\n";
         }
         const uint32_t bytes = header.dwBytesRecorded;
         // One copy into a fresh block, so the buffer can go back at once.
         AudioChunk chunk(header.lpData, bytes, AudioFormat { m_channels, m_bits_per_sample, m_sample_rate });
-        os::get_log() << "recorder->feed_consumer buffer:" << h << " size:" << bytes << "\n";
+        log << "recorder->feed_consumer buffer:" << h << " size:" << bytes << "\n";
         if (bytes > 0)
             m_owner.output().feed(chunk);
         header.dwBytesRecorded = 0;
         header.dwUser = 0;
         set_header_flags(header, 0);
         if (m_state != 3)
-            queue_header(header);
+            queue_header(header, log);
     }
 }
 

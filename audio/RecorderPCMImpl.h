@@ -20,6 +20,7 @@
 
 #include "platform/WaveApi.h"
 #include "core/Lock.h"
+#include "core/Log.h"
 #include "core/Thread.h"
 
 #include <array>
@@ -65,7 +66,7 @@ private:
     void take_notices(platform::MessageQueue& queue);
     void handle_notice(uint32_t message);
     void nudge_worker();
-    void queue_header(platform::WAVEHDR& header);
+    void queue_header(platform::WAVEHDR& header, os::LogLine& log);
 
     os::Lock m_lock;
     std::array<platform::WAVEHDR, buffer_count> m_headers {};

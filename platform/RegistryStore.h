@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -106,9 +108,13 @@ private:
     bool create_key_locked(const std::string& key);
     std::optional<RegValue> get_locked(const std::string& key, const std::string& name);
     std::vector<LaunchNotification> notifications_on(const std::string& key, const std::string& name);
+    // The statement for this SQL, prepared on first use and kept until the
+    // store closes; null when it cannot be prepared.
+    sqlite3_stmt* prepared(const char* sql);
 
     std::string m_path;
     sqlite3* m_db { nullptr };
+    std::map<std::string, sqlite3_stmt*> m_statements;
     mutable std::recursive_mutex m_mutex;
     std::string m_error;
     bool m_reported { false };

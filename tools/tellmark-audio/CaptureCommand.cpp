@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace tool {
@@ -95,17 +96,26 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Opti
     return std::nullopt;
 }
 
+// A file device at full speed captures faster than the encoder and writer
+// can take it; while this much waits in the active buffer the capture
+// worker is held back, as record holds back its feed.
+constexpr uint32_t max_backlog_bytes = 2000000;
+
 // Passes on exactly the first N seconds of what the recorder captures and
 // drops the rest, so the file holds what was asked for even when the
-// recorder hands on several buffers at once.
+// recorder hands on several buffers at once. With a device that runs as
+// fast as the chain takes it, it also waits while the chain is behind.
 class CaptureLimit : public audio::AudioStage {
 public:
-    explicit CaptureLimit(uint64_t bytes)
+    CaptureLimit(uint64_t bytes, std::function<bool()> chain_is_behind)
         : m_left(bytes)
+        , m_chain_is_behind(std::move(chain_is_behind))
     {
     }
     void on_data(const audio::AudioChunk& chunk) override
     {
+        while (m_chain_is_behind && m_chain_is_behind())
+            os::sleep(0.001);
         const size_t frame = static_cast<size_t>(std::max(chunk.format().frame_bytes(), 1));
         const size_t pass = static_cast<size_t>(std::min<uint64_t>(m_left, chunk.length())) / frame * frame;
         m_left -= pass;
@@ -121,6 +131,7 @@ public:
 
 private:
     uint64_t m_left;
+    std::function<bool()> m_chain_is_behind;
 };
 
 int fail(const std::string& message)
@@ -146,13 +157,19 @@ int run_capture(const std::vector<std::string>& arguments)
         return fail("cannot make a " + options.format + " writer");
 
     const uint64_t frame_bytes = 2;
-    CaptureLimit limit(static_cast<uint64_t>(options.seconds * options.rate) * frame_bytes);
+    audio::ActiveBuffer buffer;
+    const char* fast = std::getenv("TELLMARK_AUDIO_FAST");
+    std::function<bool()> chain_is_behind;
+    if (fast && std::string(fast) == "1")
+        chain_is_behind = [&buffer] {
+            return buffer.is_valid() && buffer.queued_bytes() > max_backlog_bytes && !platform::SignalWatcher::received();
+        };
+    CaptureLimit limit(static_cast<uint64_t>(options.seconds * options.rate) * frame_bytes, chain_is_behind);
     audio::BoostStage boost;
     boost.set_factor(audio::BoostStage::factor_for_setting(text::from_utf8(options.boost)));
     audio::LevelMeter meter;
     meter.set_threshold(options.vas);
     audio::DurationCounter counter;
-    audio::ActiveBuffer buffer;
     audio::VoiceActivation voice(meter, counter);
     audio::connect(limit.output(), boost.input());
     audio::connect(boost.output(), meter.input());
@@ -179,6 +196,9 @@ int run_capture(const std::vector<std::string>& arguments)
         // Stop as a recording stops: cut the recorder off, destroy it.
         audio::connect(recorder.output(), nullptr);
     }
+    // With the recorder gone nothing else pushes: the boost stage lets go of
+    // the audio it holds back, as the offline record command does.
+    boost.flush();
     while (buffer.queued_chunks() != 0 && buffer.is_valid())
         os::sleep(0.01);
     boost.reset();

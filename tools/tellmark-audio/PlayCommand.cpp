@@ -56,7 +56,6 @@ int run_play(const std::vector<std::string>& arguments)
     }
     platform::SignalWatcher signals([](int) { });
     const double duration = source->duration();
-    const double rate = source->sample_rate();
     const bool terminal = ::isatty(2);
     bool interrupted = false;
     {
@@ -65,14 +64,17 @@ int run_play(const std::vector<std::string>& arguments)
         player.set_volume(volume);
         player.play();
         int shown = -1;
+        const uint32_t started = os::tick_count();
         while (!player.is_finished()) {
             if (platform::SignalWatcher::received()) {
                 player.stop();
                 interrupted = true;
                 break;
             }
-            if (terminal && rate > 0) {
-                const int tenths = static_cast<int>(std::min(player.frames_pulled() / rate, duration) * 10);
+            if (terminal) {
+                // What has been heard so far: the device plays in real time.
+                const double heard = (os::tick_count() - started) / 1000.0;
+                const int tenths = static_cast<int>(std::min(heard, duration) * 10);
                 if (tenths != shown) {
                     shown = tenths;
                     std::fprintf(stderr, "\rplaying: %.1f of %.1f s", tenths / 10.0, duration);
@@ -83,6 +85,8 @@ int run_play(const std::vector<std::string>& arguments)
         }
         audio::connect(source->output(), nullptr);
     }
+    if (terminal && !interrupted)
+        std::fprintf(stderr, "\rplaying: %.1f of %.1f s", duration, duration);
     if (terminal)
         std::fprintf(stderr, "\n");
     const std::string failure = platform::WaveApi::current().last_open_error();
