@@ -4,7 +4,7 @@
 #   decode of MP3, Ogg Vorbis and Musepack  against a bare loop over libmad,
 #   Tremor and libmpcdec (bare_decode, goal: <= 1.1), and against mpg123,
 #   oggdec and mpcdec.
-# Each command runs three times; the best wall time counts.
+# Each command runs three times; the best CPU time (user + system) counts.
 #
 #   bench/mp3_vs_references.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -30,14 +30,13 @@ repeats=$(awk -v d="$once" 'BEGIN { print int(600 / d) + 1 }')
 sox "$work/once.wav" "$work/long.wav" repeat "$repeats" trim 0 600
 echo "input: $(soxi -D "$work/long.wav") s of 44100 Hz mono speech"
 
+# Best of three CPU times (user + system, all threads) of a command, in
+# seconds: on a busy shared machine wall time mostly measures the neighbours.
 best_time() {
     local best=""
     for _ in 1 2 3; do
-        local start end took
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s.%N)
-        took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+        local took
+        took=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }')
         if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then
             best=$took
         fi

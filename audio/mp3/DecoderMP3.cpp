@@ -33,6 +33,7 @@ DecoderMP3::DecoderMP3()
 
 DecoderMP3::~DecoderMP3()
 {
+    unlink();
     mad_synth_finish(&m_synth);
     mad_frame_finish(&m_frame);
     mad_stream_finish(&m_stream);

@@ -1,5 +1,7 @@
 #include "audio/mp3/EncoderMP3.h"
 
+#include "audio/StageLink.h"
+
 #include <lame/lame.h>
 
 #include <algorithm>
@@ -21,8 +23,14 @@ EncoderMP3::EncoderMP3(int32_t bit_rate)
 
 EncoderMP3::~EncoderMP3()
 {
-    os::Locker guard(m_lock);
-    close();
+    // No push may arrive while the members go; the flush still goes out
+    // downstream, so the output is detached only after it.
+    disconnect(m_input);
+    {
+        os::Locker guard(m_lock);
+        close();
+    }
+    unlink();
 }
 
 bool EncoderMP3::open(const AudioFormat& format)

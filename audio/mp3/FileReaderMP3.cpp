@@ -28,6 +28,11 @@ FileReaderMP3::FileReaderMP3(StringView file_name)
     reposition(m_first_frame);
 }
 
+FileReaderMP3::~FileReaderMP3()
+{
+    unlink();
+}
+
 bool FileReaderMP3::read_more(size_t want)
 {
     if (unread() >= want || m_file_position >= m_size || !m_ok)

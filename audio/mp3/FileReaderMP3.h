@@ -27,6 +27,7 @@ public:
     // Opens the file and looks for its reference frame; is_valid() tells
     // whether one was found (an empty file is valid and holds nothing).
     explicit FileReaderMP3(StringView file_name);
+    ~FileReaderMP3() override;
 
     // The next frame matching the reference: keep_ahead bytes from its start
     // (more for a longer frame), so the start of the next frame comes along,

@@ -24,6 +24,7 @@ FileWriterMP3::FileWriterMP3(StringView file_name, bool append)
 
 FileWriterMP3::~FileWriterMP3()
 {
+    unlink();
     os::Locker guard(m_lock);
     if (!m_file.is_open())
         return;

@@ -80,6 +80,7 @@ FileReaderMPC::FileReaderMPC(StringView file_name)
 
 FileReaderMPC::~FileReaderMPC()
 {
+    unlink();
     if (m_demux)
         mpc_demux_exit(m_demux);
 }

@@ -63,6 +63,7 @@ FileReaderVorbis::FileReaderVorbis(StringView file_name)
 
 FileReaderVorbis::~FileReaderVorbis()
 {
+    unlink();
     if (m_valid)
         ov_clear(&m_vorbis);
 }
@@ -74,23 +75,29 @@ AudioChunk FileReaderVorbis::get_data(int32_t count)
         return {};
     const size_t frames = static_cast<size_t>(std::min(count, max_frames));
     AudioChunk chunk(frames * static_cast<size_t>(m_channels) * 2, AudioFormat { m_channels, 16, m_sample_rate });
-    // A hole in the stream (lost or damaged pages) is reported once and
-    // decoding goes on after it; other errors end the stream.
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    // The library gives at most one packet per call; gathering them into
+    // one chunk saves the chain a chunk (and the writer a write) per packet.
+    // A hole in the stream (lost or damaged pages) is passed over; other
+    // errors end the stream after what was read before them.
+    uint8_t* bytes = chunk.writable_bytes();
+    size_t fill = 0;
+    int holes = 0;
+    while (fill < chunk.length()) {
         int section = 0;
-        const long got = ov_read(&m_vorbis, reinterpret_cast<char*>(chunk.writable_bytes()), static_cast<int>(chunk.length()), &section);
-        if (got == OV_HOLE)
+        const long got = ov_read(&m_vorbis, reinterpret_cast<char*>(bytes + fill), static_cast<int>(chunk.length() - fill), &section);
+        if (got == OV_HOLE && ++holes < 16)
             continue;
         if (got <= 0)
-            return {};
-        // A chained stream may change its layout; its PCM is not ours to cut.
+            break;
+        // A chained stream may change its layout; such PCM is not ours to cut.
         const vorbis_info* info = ov_info(&m_vorbis, -1);
         if (!info || info->channels != m_channels || info->rate != m_sample_rate)
-            return {};
-        chunk.truncate(static_cast<size_t>(got) / chunk.format().frame_bytes() * chunk.format().frame_bytes());
-        return chunk;
+            break;
+        fill += static_cast<size_t>(got);
     }
-    return {};
+    const size_t frame = static_cast<size_t>(chunk.format().frame_bytes());
+    chunk.truncate(fill / frame * frame);
+    return chunk.is_empty() ? AudioChunk() : chunk;
 }
 
 bool FileReaderVorbis::is_valid()

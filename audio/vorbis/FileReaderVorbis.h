@@ -20,8 +20,8 @@ public:
     explicit FileReaderVorbis(StringView file_name);
     ~FileReaderVorbis() override;
 
-    // Up to min(count, 8192) frames of 16-bit PCM, as much as the library
-    // gives in one go; empty at the end or on an error.
+    // Up to min(count, 8192) frames of 16-bit PCM, fewer only at the end of
+    // the stream or before an error; empty then.
     AudioChunk get_data(int32_t count) override;
 
     bool is_valid() override;

@@ -1,6 +1,9 @@
 // Our MP3, Ogg Vorbis and Musepack playback against independent decoders on
-// files their own encoders made, and our MP3 recordings as those tools see
-// them. Speech comes from espeak-ng; sox resamples it.
+// files their own encoders made (whole files and after a seek), and our MP3
+// recordings as those tools see them. Speech comes from espeak-ng; sox resamples it.
+#include "audio/AudioStage.h"
+#include "audio/SourceFactory.h"
+#include "audio/StageLink.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +265,83 @@ TEST_F(Mp3Interop, RecordRefusesMismatchedMp3OptionsAndWritesNothing)
         EXPECT_EQ(result.exit_code, 2) << c.says;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(at("never.mp3"))) << c.says;
+    }
+}
+
+}
+
+namespace {
+
+// Stands where the player stands.
+struct Tap : audio::AudioStage {
+    void on_data(const audio::AudioChunk&) override {}
+    audio::AudioChunk get_data(int32_t) override { return {}; }
+};
+
+class SeekInterop : public test::DeviceFixture {
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        for (const char* tool : { "sox", "oggenc", "oggdec", "mpcenc", "mpcdec" })
+            if (std::system((std::string("command -v ") + tool + " > /dev/null").c_str()) != 0)
+                GTEST_SKIP() << tool << " is needed";
+    }
+    static void run(const std::string& command)
+    {
+        ASSERT_EQ(std::system((command + " > /dev/null 2>&1").c_str()), 0) << command;
+    }
+};
+
+TEST_F(SeekInterop, OggAndMusepackSeekToTheSampleTheReferenceDecoderPutsThere)
+{
+    run("sox -n -r 44100 -c 2 -b 16 '" + host("in.wav") + "' synth 3 sine 300-2000 sine 500");
+    run("oggenc -Q -q 4 -o '" + host("v.ogg") + "' '" + host("in.wav") + "'");
+    run("oggdec -Q -o '" + host("v.wav") + "' '" + host("v.ogg") + "'");
+    run("mpcenc --silent --overwrite --standard '" + host("in.wav") + "' '" + host("m.mpc") + "'");
+    run("mpcdec '" + host("m.mpc") + "' '" + host("m.wav") + "'");
+    struct Case {
+        const char16_t* file;
+        const char* reference;
+        double seconds;
+    } cases[] = {
+        { u"\\v.ogg", "v.wav", 1.0 },
+        { u"\\v.ogg", "v.wav", 2.5 },
+        { u"\\m.mpc", "m.wav", 1.0 },
+        { u"\\m.mpc", "m.wav", 2.5 },
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.reference + std::string(" at ") + std::to_string(c.seconds);
+        run("sox '" + host(c.reference) + "' -t raw -e signed -b 16 '" + host("ref.raw") + "'");
+        const std::string bytes = read_file(host("ref.raw"));
+        std::vector<int16_t> reference(bytes.size() / 2);
+        std::memcpy(reference.data(), bytes.data(), reference.size() * 2);
+
+        auto source = audio::SourceFactory::standard().make(c.file);
+        ASSERT_TRUE(source) << what;
+        EXPECT_NEAR(source->duration(), 3.0, 0.05) << what;
+        source->seek(c.seconds);
+        Tap tap;
+        audio::connect(source->output(), tap.input());
+        std::vector<int16_t> ours;
+        while (ours.size() < 8820) {
+            audio::AudioChunk chunk = tap.input().pull(4096);
+            if (chunk.is_empty())
+                break;
+            auto* p = reinterpret_cast<const int16_t*>(chunk.data());
+            ours.insert(ours.end(), p, p + chunk.length() / 2);
+        }
+        audio::connect(source->output(), nullptr);
+        ASSERT_GE(ours.size(), 8820u) << what;
+        const size_t at = static_cast<size_t>(c.seconds * 44100) * 2;
+        ASSERT_LE(at + 8820, reference.size()) << what;
+        double signal = 0, noise = 0;
+        for (size_t i = 0; i < 8820; ++i) {
+            const double r = reference[at + i];
+            signal += r * r;
+            noise += (ours[i] - r) * (ours[i] - r);
+        }
+        EXPECT_GE(10 * std::log10(signal / std::max(noise, 1.0)), 40.0) << what;
     }
 }
 
