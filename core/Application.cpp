@@ -42,7 +42,7 @@ Application::Application(SingleInstance* single_instance)
     os::reg_read_dword(maker_key, u"SIPPreference", m_sip_preference);
     log_step(1);
 
-    // Demo capture is prepared here once the main window's capture writer exists.
+    m_capture = std::make_unique<DemoCapture>(capture_archive);
     log_step(2);
 
     if (find_window(main_window_class()) != 0)
@@ -91,6 +91,7 @@ Application::~Application()
     m_frame_client = nullptr;
     m_stack_client.reset();
     m_form_stack.reset();
+    m_capture.reset();
     m_display.reset();
     m_scheduler.reset();
 }
@@ -135,8 +136,17 @@ double Application::frame_dt(uint32_t last_tick, uint32_t now_tick)
 bool Application::frame_step()
 {
     uint32_t now = os::tick_count();
-    double dt = frame_dt(m_last_frame_tick, now);
+    double dt = m_capture->active() ? DemoCapture::frame_seconds : frame_dt(m_last_frame_tick, now);
     m_last_frame_tick = now;
+    if (m_capture->active()) {
+        // Every step is a stored frame, moving or not.
+        if (m_frame_client)
+            m_frame_client->advance(dt);
+        m_store_frame = true;
+        paint();
+        m_store_frame = false;
+        return true;
+    }
     if (!m_frame_client || !m_frame_client->advance(dt))
         return false;
     if (m_direct_display_open)
@@ -222,6 +232,9 @@ intptr_t Application::window_procedure(WindowHandle window, uint32_t message, ui
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
+        if (m_capture->active())
+            m_capture->touch(lparam_x(lparam), lparam_y(lparam),
+                message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wparam & 1)));
         if (m_frame_client)
             m_frame_client->on_pointer(message, lparam_x(lparam), lparam_y(lparam));
         return 0;
@@ -372,5 +385,7 @@ void Application::paint()
         m_back_buffer = display::BackBuffer(m_screen_width, m_screen_height);
     if (m_frame_client)
         m_frame_client->draw(m_back_buffer);
+    if (m_store_frame)
+        m_capture->capture(m_back_buffer);
     m_display->present(m_back_buffer);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/CActiveScheduler.h"
+#include "core/DemoCapture.h"
 #include "core/EmergencyDialer.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -90,6 +91,8 @@ public:
     // The soft keys (F1, F2) that the menu bar takes: they arrive as WM_HOTKEY.
     static bool is_soft_key(uintptr_t virtual_key) { return virtual_key == 0x70 || virtual_key == 0x71; }
     EmergencyDialer& dialer() { return m_dialer; }
+    static constexpr char16_t capture_archive[] = u"/Temp/%app_name%.zip";
+    const DemoCapture& demo_capture() const { return *m_capture; }
     // Seconds between two frame ticks, clamped to [0.001, 0.1]; the tick count
     // wraps.
     static double frame_dt(uint32_t last_tick, uint32_t now_tick);
@@ -128,4 +131,6 @@ private:
     bool m_destroying { false };
     uint32_t m_last_frame_tick { 0 };
     EmergencyDialer m_dialer;
+    std::unique_ptr<DemoCapture> m_capture;
+    bool m_store_frame { false };
 };
