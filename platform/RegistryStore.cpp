@@ -1,7 +1,6 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/DeviceNamespace.h"
-
 #include "platform/Process.h"
 
 #include <cstdio>

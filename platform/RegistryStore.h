@@ -106,11 +106,11 @@ private:
     bool exec(const char* sql);
     bool fail(const std::string& what);
     bool create_key_locked(const std::string& key);
+    std::optional<RegValue> get_locked(const std::string& key, const std::string& name);
+    std::vector<LaunchNotification> notifications_on(const std::string& key, const std::string& name);
     // The statement for this SQL, prepared on first use and kept until the
     // store closes; null when it cannot be prepared.
     sqlite3_stmt* prepared(const char* sql);
-    std::optional<RegValue> get_locked(const std::string& key, const std::string& name);
-    std::vector<LaunchNotification> notifications_on(const std::string& key, const std::string& name);
 
     std::string m_path;
     sqlite3* m_db { nullptr };

@@ -6,6 +6,7 @@
 #include "notes/CallMonitorImpl.h"
 #include "platform/DeviceNamespace.h"
 #include "platform/PhoneNetwork.h"
+#include "platform/ShellFunctions.h"
 #include "platform/WindowApi.h"
 #include "platform/RegistryStore.h"
 #include "tests/notes/NotesFixture.h"
@@ -216,6 +217,12 @@ TEST_F(LaunchNotification, RegisteredForTheProgramWithCallAndRefusedForBadComman
     EXPECT_EQ(stored->program, platform::DeviceNamespace::executable_path());
     EXPECT_EQ(stored->arguments, std::vector<std::string> { "call" });
     EXPECT_TRUE(CallMonitorImpl::set_call_notification(false));
+    EXPECT_FALSE(platform::RegistryStore::instance().notification("Tellmark.Call"));
+    // The installer's removal stops it through the shell's lookup by name.
+    EXPECT_TRUE(CallMonitorImpl::set_call_notification(true));
+    auto stop = reinterpret_cast<platform::RegistryStopNotification>(platform::find_shell_function("RegistryStopNotification"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop(u"Tellmark.Call"), 0u);
     EXPECT_FALSE(platform::RegistryStore::instance().notification("Tellmark.Call"));
     auto log = log_text();
     EXPECT_NE(log.find(u"set_app_notification result=0\n"), String::npos);

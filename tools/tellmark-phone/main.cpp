@@ -6,6 +6,7 @@
 //   tellmark-phone hangup               the call ends
 //   tellmark-phone status               prints the phone state
 //   tellmark-phone speaker on|off       the speakerphone
+//   tellmark-phone press BUTTON         runs a hardware button's command
 //
 // It writes the phone state values the program reads, so a call that
 // connects starts a program registered for it, as the phone would.
@@ -13,6 +14,7 @@
 // answer) or the registry failed, 2 usage.
 #include "core/Text.h"
 #include "platform/PhoneNetwork.h"
+#include "tools/tellmark-phone/PressCommand.h"
 
 #include <cstdio>
 #include <string>
@@ -28,7 +30,8 @@ int usage(const char* problem)
         "usage: tellmark-phone ring NUMBER [NAME]\n"
         "       tellmark-phone dial NUMBER [NAME]\n"
         "       tellmark-phone answer | hangup | status\n"
-        "       tellmark-phone speaker on|off\n");
+        "       tellmark-phone speaker on|off\n"
+        "       tellmark-phone press BUTTON\n");
     return 2;
 }
 
@@ -47,6 +50,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage("no command");
     std::string command = argv[1];
+    if (command == "press")
+        return press_command(argc - 2, argv + 2);
     if (command == "ring" || command == "dial") {
         if (argc < 3 || argc > 4)
             return usage("ring and dial take a number and an optional name");
