@@ -34,13 +34,15 @@ TEST(Dialogs, OnlyTheConfirmingButtonTellsTheOwnerAndEveryButtonCloses)
 {
     struct Case {
         const char* name;
-        const char16_t* button; // null: Enter
+        const char16_t* button; // null: the key
         bool tells;
+        skin::KeyCode key = skin::KeyCode::Enter;
     };
     const Case cases[] = {
         { "btnOk", u"btnOk", true },
         { "btnCancel", u"btnCancel", false },
         { "Enter", nullptr, true },
+        { "the escape key", nullptr, false, skin::KeyCode::Backspace },
     };
     for (auto& c : cases) {
         test::SkinScreen screen;
@@ -53,7 +55,7 @@ TEST(Dialogs, OnlyTheConfirmingButtonTellsTheOwnerAndEveryButtonCloses)
         if (c.button)
             screen.tap(skin::find_or_throw(dialog.form(), c.button));
         else
-            screen.press_key(skin::KeyCode::Enter);
+            screen.press_key(c.key);
         EXPECT_EQ(owner.confirmed, c.tells ? std::vector<String> { u"purpose" } : std::vector<String> {}) << c.name;
         if (c.tells)
             EXPECT_TRUE(owner.still_open_when_told) << c.name << ": the owner is told before the dialog closes";
