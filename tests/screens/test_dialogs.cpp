@@ -3,6 +3,7 @@
 // the text-entry field, and assigning one hardware button at a time.
 #include "core/Path.h"
 #include "core/Registry.h"
+#include "core/Shortcut.h"
 #include "device/HardwareKeys.h"
 #include "platform/Clipboard.h"
 #include "screens/DialogOwner.h"
@@ -16,6 +17,8 @@
 #include "skin/TextWidget.h"
 #include "tests/screens/MenuTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -211,6 +214,45 @@ TEST_F(QuickRecordTest, IconsSitOnTheSkinsIconColour)
         for (int x = 0; x < ours.bitmap->width(); ++x)
             ASSERT_NE(ours.bitmap->at(x, y), skin::key_pixel) << x << "," << y;
     EXPECT_TRUE(picture(position_of(u"No icon")).empty());
+}
+
+}
+
+namespace {
+
+TEST_F(QuickRecordTest, SmartphoneShortcutsAndAFailedWriteShowNoCheckMark)
+{
+    device::HardwareKeys phone(true);
+    test::SkinScreen screen;
+    screens::FormQuickRecord quick(screen.skin(), screen.stack(), phone);
+    quick.show();
+    screen.settle();
+    ASSERT_FALSE(quick.keys().empty());
+    const String path = quick.keys()[0].shortcut_path;
+    String before;
+    ASSERT_TRUE(os::read_shortcut(path, before));
+    auto checked = [&] {
+        screen.frame();
+        return skin::find_or_throw(*quick.list().item_at(0), u"checked").visible();
+    };
+
+    ASSERT_TRUE(screen.tap_row(quick.list(), 0));
+    String now;
+    ASSERT_TRUE(os::read_shortcut(path, now));
+    EXPECT_EQ(now, device::HardwareKeys::quick_record_command());
+    EXPECT_TRUE(checked());
+    ASSERT_TRUE(screen.tap_row(quick.list(), 0));
+    ASSERT_TRUE(os::read_shortcut(path, now));
+    EXPECT_EQ(now, before);
+    EXPECT_FALSE(checked());
+
+    // The shortcut cannot be replaced: it keeps its command and the row
+    // shows no assignment that the device does not have.
+    std::filesystem::create_directories(host("Windows/" + text::to_utf8(os::file_name_part(path)) + ".new"));
+    ASSERT_TRUE(screen.tap_row(quick.list(), 0));
+    ASSERT_TRUE(os::read_shortcut(path, now));
+    EXPECT_EQ(now, before);
+    EXPECT_FALSE(checked());
 }
 
 }
