@@ -19,6 +19,7 @@
 #include "tests/screens/MenuTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -432,6 +433,45 @@ TEST_F(MainMenuTest, ALanguageChangeReloadsTheSkinOnceAndAFailedOneKeepsTheOld)
     m_screen->skin().remove_listener(&counter);
 }
 
+std::string shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+bool have_tool(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(MainMenuTest, TheQualityChosenInTheMenuIsWhatTheNextRecordingHas)
+{
+    if (!have_tool("ffprobe"))
+        GTEST_SKIP() << "ffprobe is needed";
+    struct Case {
+        const char16_t* quality;
+        const char* bit_rate;
+    };
+    for (auto& c : { Case { u"Mp3Low", "32000" }, Case { u"Mp3High", "96000" } }) {
+        open(u"Settings");
+        choose(u"Format");
+        choose(c.quality);
+        m_menu->menu().cancel();
+        ASSERT_TRUE(document().record(u"", u"", 0, false));
+        run_for(0.8);
+        document().stop();
+        auto probe = shell("ffprobe -v error -select_streams a:0 -show_entries stream=bit_rate -of default=nw=1:nk=1 '"
+            + host_of(document().current_note().path) + "'");
+        EXPECT_EQ(probe.substr(0, probe.find('\n')), c.bit_rate) << text::to_utf8(c.quality);
+    }
+}
+
 TEST_F(MainMenuTest, ClosingRowsAndAbout)
 {
     open(u"MainMenu");
@@ -450,9 +490,13 @@ TEST_F(MainMenuTest, ClosingRowsAndAbout)
 
     ASSERT_TRUE(document().record(u"", u"", 0, false));
     open(u"MainMenu");
+    run_for(0.6);
     m_menu->menu().button_pressed(u"Exit");
     EXPECT_EQ(m_host.quits, 1);
     EXPECT_FALSE(document().recording());
+    // The recording cut short by Exit is a whole file a player accepts.
+    if (have_tool("mpg123"))
+        EXPECT_EQ(std::system(("mpg123 -q -t '" + host_of(document().current_note().path) + "' 2>/dev/null").c_str()), 0);
 }
 
 }
