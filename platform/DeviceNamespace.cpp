@@ -1,6 +1,7 @@
 #include "platform/DeviceNamespace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -124,10 +125,12 @@ static std::vector<StorageCard> find_cards()
 
 namespace {
 
+std::atomic<bool> program_folder_on_device { false };
+
 // Everything from_environment() reads from the environment, as one text.
 std::string environment_key()
 {
-    std::string key;
+    std::string key(program_folder_on_device ? "device" : "beside");
     for (const char* name : { "TELLMARK_DEVICE", "TELLMARK_CARDS", "HOME", "USER", "XDG_DATA_HOME",
              "XDG_STATE_HOME", "XDG_CONFIG_HOME" }) {
         if (const char* value = std::getenv(name))
@@ -187,6 +190,11 @@ std::shared_ptr<const DeviceNamespace> DeviceNamespace::current()
     return table;
 }
 
+void DeviceNamespace::place_program_folder_on_device()
+{
+    program_folder_on_device = true;
+}
+
 std::string DeviceNamespace::executable_path()
 {
     char buffer[4096];
@@ -218,6 +226,8 @@ DeviceNamespace DeviceNamespace::from_environment()
     auto exe = executable_path();
     auto slash = exe.rfind('/');
     ns.m_program_folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    if (program_folder_on_device)
+        ns.m_program_folder = ns.m_root + "/Program Files/Tellmark";
     ns.m_cards = find_cards();
     ns.m_mounts.push_back({ u"\\Program Files\\Tellmark", ns.m_program_folder });
     ns.m_mounts.push_back({ u"\\My Documents", documents });

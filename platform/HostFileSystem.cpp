@@ -69,6 +69,14 @@ bool rename(const std::string& from, const std::string& to, int& error)
     return false;
 }
 
+bool replace(const std::string& from, const std::string& to, int& error)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
 bool make_directory(const std::string& path, int& error)
 {
     if (::mkdir(path.c_str(), 0755) == 0)

@@ -35,6 +35,9 @@ namespace host_fs {
 HostStat stat(const std::string& path);
 bool remove_file(const std::string& path, int& error);
 bool rename(const std::string& from, const std::string& to, int& error);
+// Renames over an existing file in one step, so that readers see the old or
+// the new file and never none.
+bool replace(const std::string& from, const std::string& to, int& error);
 bool make_directory(const std::string& path, int& error);
 // Entries of a folder, "." and ".." included as the device's search gives them,
 // sorted by name so that walks are repeatable. Names holding "\\" are left
