@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -350,6 +351,31 @@ TEST_F(MainMenuTest, MoveToACardOnAnotherFileSystemCopiesAndLeavesNoTrace)
     for (auto& entry : document().notes().entries())
         EXPECT_TRUE(os::FileInfo(entry.path).exists()) << text::to_utf8(entry.path);
     fs::remove_all(card);
+}
+
+TEST_F(MainMenuTest, ACardThatFillsHalfWayKeepsTheNoteThatDidNotFit)
+{
+    auto card = add_card("Small Card");
+    if (::mount("tmpfs", card.c_str(), "tmpfs", 0, "size=1400k") != 0)
+        GTEST_SKIP() << "this machine does not let the tests mount a small file system";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount { card };
+    fs::create_directories(card_notes_host(card));
+    const std::string big(800 * 1024, 'a');
+    write_aged(notes_host("first.mp3"), big, 1);
+    write_aged(notes_host("second.mp3"), big, 2);
+    document().rebuild_notes_list();
+    m_host.visible = { 0, 1 };
+    open(u"File");
+    choose(u"Move");
+    ASSERT_TRUE(m_menu->error().is_open()) << "the second note cannot fit";
+    // The first moved whole; the second stays, and no part of it is left on the card.
+    EXPECT_EQ(files_in(notes_host()), std::vector<std::string> { "second.mp3" });
+    EXPECT_EQ(files_in(card_notes_host(card)), std::vector<std::string> { "first.mp3" });
+    EXPECT_EQ(fs::file_size(card_notes_host(card, "first.mp3")), big.size());
+    EXPECT_EQ(fs::file_size(notes_host("second.mp3")), big.size());
 }
 
 TEST_F(MainMenuTest, AFailedMoveShowsTheMessageAndStops)
