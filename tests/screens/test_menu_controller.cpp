@@ -169,6 +169,9 @@ TEST_F(MenuControllerTest, FourButtonRowOpensTheButtonsName)
     auto* about = dynamic_cast<skin::ButtonWidget*>(item(0).find(u"About"));
     ASSERT_NE(about, nullptr);
     screen.tap(*about);
+    // Acted on at the next frame step, once the button has finished with
+    // the press (the new rows rebuild the row that holds it).
+    screen.frame();
     EXPECT_EQ(provider.asked.back(), u"About");
     EXPECT_EQ(keys(), std::vector<String> { u"Cancel" });
 }
