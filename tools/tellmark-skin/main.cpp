@@ -7,6 +7,10 @@
 //       prints one line per widget
 //   tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N] [--lang FILE] [EVENTS]
 //       paints the form into a 5-6-5 buffer and writes it as PNG
+//   tellmark-skin keys SKIN
+//       the language keys the skin's texts name, one a line, sorted: the
+//       "text" of every text, rich text, button, multinode and label edit
+//       that holds a letter (digits and signs are shown as they stand)
 //
 // --lang FILE shows the texts of that language file (else the language keys).
 // EVENTS drive the form before it is dumped or painted, in the order given,
@@ -44,6 +48,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,7 @@ int usage()
         "usage: tellmark-skin compile SRC.json OUTDIR\n"
         "       tellmark-skin dump SKIN FORM --size WxH [--dpi N] [--lang FILE] [EVENTS]\n"
         "       tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N] [--lang FILE] [EVENTS]\n"
+        "       tellmark-skin keys SKIN\n"
         "EVENTS, applied in order: --tap X,Y  --key NAME  --type TEXT  --ticks N\n");
     return 2;
 }
@@ -300,6 +306,54 @@ int render(const std::vector<std::string>& args)
     });
 }
 
+// Whether a skin text names a language key: it holds a letter. Texts of
+// digits and signs ("2", "#", a middle dot) are shown as they stand.
+bool names_a_key(StringView text)
+{
+    for (auto c : text)
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            return true;
+    return false;
+}
+
+void collect_keys(const skin::SkinFile& file, skin::NodeRecord record, int depth, std::set<String>& keys)
+{
+    if (depth > skin::SkinFile::max_depth)
+        return;
+    static const std::set<String> translated { u"text", u"richtext", u"button", u"multinode", u"label_edit" };
+    auto type = file.find_entry(record, skin::PropertyTable::string, u"type");
+    auto text = file.find_entry(record, skin::PropertyTable::string, u"text");
+    if (type >= 0 && text >= 0 && translated.count(file.text(file.text_index(type)))) {
+        String key = file.text(file.text_index(text));
+        if (names_a_key(key))
+            keys.insert(key);
+    }
+    const int count = file.child_count(record);
+    for (int i = 0; i < count; ++i)
+        collect_keys(file, file.child(record, i), depth + 1, keys);
+}
+
+int keys(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return usage();
+    std::ifstream in(args[0], std::ios::binary);
+    const bool opened = static_cast<bool>(in);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    skin::SkinFile file(bytes.data(), bytes.size());
+    std::string problem = !opened ? "cannot read the file" : !file.has_skin_header() ? "not a skin file" : file.check();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tellmark-skin: %s: %s\n", args[0].c_str(), problem.c_str());
+        return 1;
+    }
+    std::set<String> found;
+    for (auto& [name, record] : file.forms())
+        collect_keys(file, record, 0, found);
+    for (auto& key : found)
+        std::printf("%s\n", text::to_utf8(key).c_str());
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -319,5 +373,7 @@ int main(int argc, char** argv)
         return dump(args);
     if (command == "render")
         return render(args);
+    if (command == "keys")
+        return keys(args);
     return usage();
 }
