@@ -11,6 +11,10 @@
 #include "platform/LocalSocketServer.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowApi.h"
+#include "skin/FormStack.h"
+#include "skin/FormStackClient.h"
+#include "skin/KeyCode.h"
+#include "notes/CallMonitorImpl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +34,7 @@ void log_step(int step)
 }
 
 Application::Application(SingleInstance* single_instance)
+    : m_dialer([](StringView number) { return notes::CallMonitorImpl::make_call(number); })
 {
     m_scheduler = std::make_unique<CActiveScheduler>(main_window_class());
     log_step(0);
@@ -49,6 +54,10 @@ Application::Application(SingleInstance* single_instance)
     m_display = display::Display::create_for_screen(m_window, application_name);
     m_direct_display_open = m_display != nullptr;
     read_screen_size();
+    m_form_stack = std::make_unique<skin::FormStack>();
+    m_form_stack->set_screen_size({ m_screen_width, m_screen_height });
+    m_stack_client = std::make_unique<skin::FormStackClient>(*m_form_stack);
+    m_frame_client = m_stack_client.get();
     m_server = std::make_unique<LocalSocketServer>(SingleInstance::socket_path(main_window_class()), m_window,
         [this](const std::u16string& text) { return hand_over_command(text); });
     if (!m_server->is_listening())
@@ -67,6 +76,7 @@ Application::Application(SingleInstance* single_instance)
     log_step(5);
 
     os::get_log() << "Application::Application() this=" << reinterpret_cast<uintptr_t>(this) << "\n";
+    m_dialer.read_numbers();
     invalidate_window(m_window);
 }
 
@@ -78,6 +88,9 @@ Application::~Application()
     // socket's thread can be stopped.
     destroy_window(m_window);
     m_server.reset();
+    m_frame_client = nullptr;
+    m_stack_client.reset();
+    m_form_stack.reset();
     m_display.reset();
     m_scheduler.reset();
 }
@@ -186,9 +199,22 @@ intptr_t Application::window_procedure(WindowHandle window, uint32_t message, ui
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
+        // The menu bar owns the soft keys: they come as hot keys, with the
+        // virtual key in the high half and bit 12 set on release.
+        if (is_soft_key(wparam)) {
+            if (message == WM_KEYDOWN && (lparam & (intptr_t(1) << 30)))
+                return 0;
+            on_hotkey(wparam, static_cast<intptr_t>((wparam << 16) | (message == WM_KEYUP ? 0x1000 : 0)));
+            return 0;
+        }
         on_key(message, wparam, lparam);
         return 0;
+    case WM_HOTKEY:
+        on_hotkey(wparam, lparam);
+        return 0;
     case WM_CHAR:
+        os::get_log() << "WM_CHAR=" << String(1, static_cast<char16_t>(wparam)) << " lParam=" << static_cast<int64_t>(lparam)
+                      << " ticks=" << os::tick_count() << "\n";
         if (wparam >= 32 && m_frame_client)
             m_frame_client->on_text(static_cast<char16_t>(wparam));
         return 0;
@@ -268,6 +294,11 @@ void Application::on_activate(bool active)
     }
 }
 
+int Application::dpi() const
+{
+    return m_display ? m_display->dpi() : 96;
+}
+
 void Application::read_screen_size()
 {
     if (!m_display)
@@ -286,6 +317,7 @@ void Application::on_resolution_changed()
         m_screen_width = size.first;
         m_screen_height = size.second;
         os::get_log() << "Application::ResolutionChanged 2\n";
+        m_form_stack->set_screen_size({ m_screen_width, m_screen_height });
         if (m_handler)
             m_handler->on_resolution_changed();
     }
@@ -295,11 +327,32 @@ void Application::on_resolution_changed()
 void Application::on_key(uint32_t message, uintptr_t virtual_key, intptr_t lparam)
 {
     m_call_placed = false;
+    auto key = static_cast<uint32_t>(virtual_key);
+    os::get_log() << (message == WM_KEYDOWN ? "WM_KEYDOWN = " : "WM_KEYUP = ") << static_cast<int64_t>(key) << "("
+                  << skin::key_name(skin::key_code_of_virtual(key)) << ")"
+                  << " lParam=" << static_cast<int64_t>(lparam) << " ticks=" << os::tick_count() << "\n";
     bool pressed = message == WM_KEYDOWN;
     bool first_press = pressed && !(lparam & (intptr_t(1) << 30));
-    auto key = static_cast<uint32_t>(virtual_key);
-    if (m_handler && m_handler->offer_key(key, pressed, first_press))
+    dispatch_key(key, pressed, first_press, true);
+}
+
+void Application::on_hotkey(uintptr_t id, intptr_t lparam)
+{
+    m_call_placed = false;
+    auto key = static_cast<uint32_t>((static_cast<uintptr_t>(lparam) >> 16) & 0xFFFF);
+    os::get_log() << "WM_HOTKEY = " << static_cast<int64_t>(id) << "(" << skin::key_name(skin::key_code_of_virtual(key)) << ")"
+                  << " lParam=" << static_cast<int64_t>(lparam) << " ticks=" << os::tick_count() << "\n";
+    bool pressed = !(lparam & 0x1000);
+    dispatch_key(key, pressed, pressed, false);
+}
+
+void Application::dispatch_key(uint32_t key, bool pressed, bool first_press, bool offer)
+{
+    if (offer && m_handler && m_handler->offer_key(key, pressed, first_press))
         return;
+    // Only first presses dial: releases and auto-repeats would double digits.
+    if (first_press && m_dialer.key_pressed(skin::key_code_of_virtual(key)))
+        m_call_placed = true;
     if (m_frame_client)
         m_frame_client->on_key(key, pressed, first_press);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/CActiveScheduler.h"
+#include "core/EmergencyDialer.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "display/BackBuffer.h"
@@ -24,6 +25,10 @@ class SingleInstance;
 
 namespace display {
 class Display;
+}
+namespace skin {
+class FormStack;
+class FormStackClient;
 }
 namespace platform {
 class LocalSocketServer;
@@ -68,6 +73,10 @@ public:
     void set_handler(ApplicationHandler* handler) { m_handler = handler; }
     ApplicationHandler* handler() const { return m_handler; }
     void set_frame_client(FrameClient* client) { m_frame_client = client; }
+    // The screens' form stack, as large as the window; the frame client
+    // until another one is set.
+    skin::FormStack& form_stack() { return *m_form_stack; }
+    int dpi() const;
 
     // Frame steps come from the loop while the direct display is open and
     // from window timer 2 while it is closed (text entry with native controls).
@@ -78,6 +87,9 @@ public:
     // One frame step: advances the screens by the clamped time since the last
     // step and draws what changed. True when the screens are still moving.
     bool frame_step();
+    // The soft keys (F1, F2) that the menu bar takes: they arrive as WM_HOTKEY.
+    static bool is_soft_key(uintptr_t virtual_key) { return virtual_key == 0x70 || virtual_key == 0x71; }
+    EmergencyDialer& dialer() { return m_dialer; }
     // Seconds between two frame ticks, clamped to [0.001, 0.1]; the tick count
     // wraps.
     static double frame_dt(uint32_t last_tick, uint32_t now_tick);
@@ -89,6 +101,8 @@ private:
     void on_activate(bool active);
     void on_resolution_changed();
     void on_key(uint32_t message, uintptr_t virtual_key, intptr_t lparam);
+    void on_hotkey(uintptr_t id, intptr_t lparam);
+    void dispatch_key(uint32_t virtual_key, bool pressed, bool first_press, bool offer);
     void on_close();
     void paint();
     void read_screen_size();
@@ -99,6 +113,8 @@ private:
     std::unique_ptr<display::Display> m_display;
     display::BackBuffer m_back_buffer;
     std::unique_ptr<platform::LocalSocketServer> m_server;
+    std::unique_ptr<skin::FormStack> m_form_stack;
+    std::unique_ptr<skin::FormStackClient> m_stack_client;
     ApplicationHandler* m_handler { nullptr };
     FrameClient* m_frame_client { nullptr };
     std::deque<String> m_commands;
@@ -111,4 +127,5 @@ private:
     bool m_direct_display_open { false };
     bool m_destroying { false };
     uint32_t m_last_frame_tick { 0 };
+    EmergencyDialer m_dialer;
 };

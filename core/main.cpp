@@ -1,13 +1,17 @@
 // The program's entry point: single-instance hand-over, the Application, the
-// Document with the start command, and the message loop. SIGINT and SIGTERM end the loop through the quit message,
+// Document, the start-up controller with the start command, and the message
+// loop. A skin that lacks a needed form or widget ends the program with a
+// message box naming them and exit code 1. SIGINT and SIGTERM end the loop through the quit message,
 // so everything is torn down as after closing the window.
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
-#include "core/StartCommandHandler.h"
+#include "core/Starter.h"
 #include "notes/Document.h"
+#include "platform/MessageBox.h"
 #include "platform/SignalWatcher.h"
+#include "skin/SkinErrors.h"
 #include "platform/WindowApi.h"
 
 #include <cstdio>
@@ -44,9 +48,15 @@ int main(int argc, char** argv)
         Application application(&instance);
         os::get_log() << "WinMain2:" << os::tick_count() << "\n";
         notes::Document document;
-        StartCommandHandler handler(application, document);
-        handler.start(command);
-        exit_code = application.run();
+        try {
+            Starter starter(application, document, command);
+            exit_code = application.run();
+        } catch (const skin::SkinError& error) {
+            // A recording started by the command is finished so its file is whole.
+            document.stop();
+            platform::show_message_box(text::from_utf8(error.what()), Starter::caption);
+            exit_code = Starter::failure_exit_code;
+        }
     }
     os::flush_log();
     return exit_code;

@@ -88,6 +88,9 @@ public:
     ~Document() override;
 
     void register_observer(DocumentObserver* observer);
+    // Tells every observer (the start-up controller asks for the recording
+    // screen of a recording that began before the screens existed).
+    void notify_observers(int32_t code, int32_t parameter) { notify(code, parameter); }
     void unregister_observer(DocumentObserver* observer);
 
     // A new note: name, number and direction of a call (direction 0 asks the
