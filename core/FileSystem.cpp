@@ -8,6 +8,7 @@
 #include "platform/HostFileSystem.h"
 #include "platform/Process.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace os {
@@ -16,6 +17,12 @@ bool delete_file(StringView path)
 {
     auto host = host_path(path);
     int error = 0;
+    // The device refuses to delete a file marked read-only.
+    if (host) {
+        auto status = platform::host_fs::stat(*host);
+        if (status.exists && !status.is_directory && status.read_only)
+            return false;
+    }
     return host && platform::host_fs::remove_file(*host, error);
 }
 
@@ -25,6 +32,9 @@ bool move_file(StringView old_path, StringView new_path, FileInfo* info)
     auto to = host_path(new_path);
     int error = 0;
     bool ok = from && to && platform::host_fs::rename(*from, *to, error);
+    // Between volumes (a card on another file system) the file is copied.
+    if (!ok && from && to && error == EXDEV)
+        ok = platform::host_fs::move_across(*from, *to, error);
     if (info)
         info->set_last_error(ok ? 0 : (from && to ? platform::host_fs::device_error(error) : 206));
     return ok;
