@@ -283,7 +283,9 @@ bool Document::play(const String& path, double start_position)
     m_current.duration = m_reader->duration();
     audio::connect(m_reader->output(), m_player->input());
     m_position_base = 0.0;
-    m_frames_base = 0;
+    // Until the player reopens its device it still reports the last note's
+    // count; play_position notices the count starting again from zero.
+    m_frames_base = m_player->frames_played();
     if (start_position > 0) {
         m_reader->seek(start_position);
         m_position_base = start_position;
@@ -296,7 +298,7 @@ double Document::play_position()
 {
     if (!m_reader || m_current.sample_rate <= 0)
         return 0.0;
-    uint32_t frames = m_player->frames_pulled();
+    uint32_t frames = m_player->frames_played();
     // The player counts from zero again whenever it reopens its device.
     if (frames < m_frames_base)
         m_frames_base = 0;
@@ -313,7 +315,7 @@ void Document::seek(double seconds)
         seconds = m_current.duration;
     m_reader->seek(seconds);
     m_position_base = seconds;
-    m_frames_base = m_player->frames_pulled();
+    m_frames_base = m_player->frames_played();
 }
 
 double Document::play_level()

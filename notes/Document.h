@@ -140,8 +140,8 @@ public:
     bool call_recording() const { return m_call_recording; }
     bool started_for_call() const { return m_started_for_call; }
     audio::PlayerPCM& player() { return *m_player; }
-    // Seconds of the playing note reached so far, counted from the start
-    // position or the last seek; 0 when none plays.
+    // Seconds of the playing note the device has played, counted from the
+    // start position or the last seek; 0 when none plays.
     double play_position();
     // Moves playback to seconds into the note (clamped to 0 ... duration);
     // nothing when none plays.

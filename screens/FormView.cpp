@@ -146,10 +146,13 @@ void FormView::clicked(skin::ButtonWidget& button, skin::Point)
         m_name.set(m_document.current_note().title);
         close();
     } else if (&button == m_play) {
-        if (m_document.playing())
+        if (m_document.playing()) {
             m_document.pause(false);
-        else
-            m_document.play(m_document.current_note().path, 0.0);
+        } else {
+            // A copy: play() replaces the current note the path lives in.
+            String path = m_document.current_note().path;
+            m_document.play(path, 0.0);
+        }
         refresh(false);
     } else if (&button == m_pause) {
         m_document.pause(true);
