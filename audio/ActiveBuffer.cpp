@@ -16,6 +16,9 @@ ActiveBuffer::ActiveBuffer(MemoryProbe probe)
 
 ActiveBuffer::~ActiveBuffer()
 {
+    // No push may reach the queue while it goes; the worker may still feed
+    // downstream until it has stopped.
+    disconnect(m_input);
     {
         os::Locker guard(m_lock);
         m_stop = true;

@@ -12,6 +12,11 @@ AudioStage::AudioStage(OutputLock output_lock)
 
 AudioStage::~AudioStage()
 {
+    unlink();
+}
+
+void AudioStage::unlink()
+{
     disconnect(m_input);
     connect(m_output, nullptr);
 }

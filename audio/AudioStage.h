@@ -24,7 +24,9 @@ public:
     enum class OutputLock { Shared, Separate };
 
     explicit AudioStage(OutputLock output_lock = OutputLock::Shared);
-    // Detaches both sides, so no partner keeps a pointer to this stage.
+    // Detaches both sides, so no partner keeps a pointer to this stage. This
+    // runs after the derived parts are gone, too late for a stage that is
+    // fed or pulled meanwhile: see unlink().
     virtual ~AudioStage();
     AudioStage(const AudioStage&) = delete;
     AudioStage& operator=(const AudioStage&) = delete;
@@ -35,6 +37,15 @@ public:
     // Up to count frames (PCM) or blocks (block-coded data); an empty chunk
     // when there is none. Producers that only push return an empty chunk.
     virtual AudioChunk get_data(int32_t count) = 0;
+
+    // Detaches both sides and returns once no push into this stage and no
+    // pull through it is running; afterwards none can start. Every stage
+    // class with state or overrides of its own calls it first thing in its
+    // destructor, while those still exist: a push arriving during the
+    // destruction would otherwise run on freed members or reach a pure
+    // virtual function. A stage that must still feed downstream while it
+    // goes (a flush) detaches its input first and its output after that.
+    void unlink();
 
     StageInput& input() { return m_input; }
     StageOutput& output() { return m_output; }

@@ -17,6 +17,7 @@ namespace audio {
 
 class BoostStage : public AudioStage {
 public:
+    ~BoostStage() override { unlink(); }
     // "BoostOff", "Boost1", "Boost2", "Boost3" give 1, 2, 4, 8; anything else 1.
     static int32_t factor_for_setting(StringView setting);
 

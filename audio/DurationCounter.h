@@ -8,6 +8,7 @@ namespace audio {
 
 class DurationCounter : public PushFilter {
 public:
+    ~DurationCounter() override { unlink(); }
     double seconds();
     void reset();
 

@@ -11,6 +11,7 @@ namespace audio {
 
 class LevelMeter : public PushFilter {
 public:
+    ~LevelMeter() override { unlink(); }
     static constexpr double silence_limit = 2.0;
 
     // The threshold as the registry stores it (threshold x 2^20) and back.

@@ -3,6 +3,7 @@
 #include "core/HostPath.h"
 #include "core/Log.h"
 #include "core/Path.h"
+#include "core/VisitedFolders.h"
 #include "platform/DeviceNamespace.h"
 #include "platform/HostFileSystem.h"
 #include "platform/Process.h"
@@ -138,8 +139,10 @@ static std::vector<platform::HostDirEntry> search(StringView folder, StringView 
     return matching;
 }
 
-bool enum_folder(StringView folder, StringView file_pattern, StringView folder_pattern,
-    bool recursive, FolderVisitor& visitor)
+// visited is set for recursive walks: a subfolder already entered (through
+// a link, say) is still reported but not walked again.
+static bool walk(StringView folder, StringView file_pattern, StringView folder_pattern,
+    VisitedFolders* visited, FolderVisitor& visitor)
 {
     for (auto& entry : search(folder, file_pattern)) {
         if (entry.is_directory)
@@ -153,10 +156,20 @@ bool enum_folder(StringView folder, StringView file_pattern, StringView folder_p
         auto path = join(folder, text::from_utf8(entry.name));
         if (!visitor.on_folder(path))
             return false;
-        if (recursive && !enum_folder(path, file_pattern, folder_pattern, recursive, visitor))
+        if (visited && visited->first_visit(path) && !walk(path, file_pattern, folder_pattern, visited, visitor))
             return false;
     }
     return true;
+}
+
+bool enum_folder(StringView folder, StringView file_pattern, StringView folder_pattern,
+    bool recursive, FolderVisitor& visitor)
+{
+    if (!recursive)
+        return walk(folder, file_pattern, folder_pattern, nullptr, visitor);
+    VisitedFolders visited;
+    visited.first_visit(folder);
+    return walk(folder, file_pattern, folder_pattern, &visited, visitor);
 }
 
 void find_drives(DriveVisitor& visitor)

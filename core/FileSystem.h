@@ -35,7 +35,8 @@ public:
 };
 
 // Files of the folder first, then each subfolder (walked at once when
-// recursive, before the next one). Entries come in name order.
+// recursive, before the next one). Entries come in name order. A recursive
+// walk enters each real folder once, so folder links that loop end it.
 // Returns false when a visitor stopped the walk.
 bool enum_folder(StringView folder, StringView file_pattern, StringView folder_pattern,
     bool recursive, FolderVisitor& visitor);

@@ -89,4 +89,28 @@ bool reg_flush()
     return platform::RegistryStore::instance().flush();
 }
 
+bool reg_key_exists(StringView key_path)
+{
+    auto key = registry_key(key_path);
+    return key && platform::RegistryStore::instance().key_exists(*key);
+}
+
+std::vector<String> reg_subkeys(StringView key_path)
+{
+    std::vector<String> result;
+    auto key = registry_key(key_path);
+    auto& store = platform::RegistryStore::instance();
+    if (!key || !store.create_key(*key))
+        return result;
+    for (auto& name : store.subkeys(*key))
+        result.push_back(text::from_utf8(name));
+    return result;
+}
+
+bool reg_delete_value(StringView key_path, StringView name)
+{
+    auto key = registry_key(key_path);
+    return key && platform::RegistryStore::instance().remove_value(*key, text::to_utf8(name));
+}
+
 }

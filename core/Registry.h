@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -25,5 +26,12 @@ bool reg_write_string(StringView key_path, StringView name, StringView value);
 bool reg_write_dword(StringView key_path, StringView name, uint32_t value);
 // Writes HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE to persistent storage.
 bool reg_flush();
+// True when the key exists; unlike the reads, this does not create it.
+bool reg_key_exists(StringView key_path);
+// Names of the key's direct subkeys in name order (creates the key, as a read
+// does); empty on failure.
+std::vector<String> reg_subkeys(StringView key_path);
+// True when the value existed and is gone.
+bool reg_delete_value(StringView key_path, StringView name);
 
 }

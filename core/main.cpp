@@ -8,6 +8,8 @@
 #include "platform/SignalWatcher.h"
 #include "platform/WindowApi.h"
 
+#include <cstdio>
+
 namespace {
 
 String command_line(int argc, char** argv)
@@ -29,8 +31,11 @@ int main(int argc, char** argv)
     platform::SignalWatcher signals([](int) { platform::post_quit_message(0); });
     String command = command_line(argc, argv);
     SingleInstance instance(command, Application::application_name, Application::main_window_class());
-    if (instance.show_running_instance())
-        return 0;
+    if (instance.show_running_instance()) {
+        if (instance.exit_code() != 0)
+            std::fprintf(stderr, "tellmark: %s\n", instance.reason().c_str());
+        return instance.exit_code();
+    }
     os::get_log() << "WinMain1:" << os::tick_count() << "\n";
     int exit_code = 0;
     {

@@ -1,10 +1,12 @@
 // ID3v2 parse on untrusted bytes, then what the program does with a parsed
-// tag: read its texts and picture, set a title and rewrite the tag in place.
+// tag: read its texts and picture, read only the listed frames as the notes
+// list does, set a title and rewrite the tag in place.
 #include "audio/id3/Id3MemoryStream.h"
 #include "audio/id3/Id3v2Tag.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,6 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     for (auto& frame : tag.frames())
         (void)audio::Id3v2Tag::decode_text(frame.data);
+    // The notes list reads only the frames it shows, skipping the others:
+    // it must see the same texts and the same tag size.
+    {
+        static constexpr std::string_view shown[] = { "TPE1", "TIT2", "TALB" };
+        audio::Id3MemoryStream again(data, size);
+        audio::Id3v2Tag only;
+        if (only.parse_only(again, shown) != tag_size || only.frames().size() > 3)
+            std::abort();
+        for (auto id : shown)
+            if (only.text(id) != tag.text(id))
+                std::abort();
+    }
     if (auto picture = tag.picture()) {
         auto* frame = tag.find("APIC");
         if (picture->offset + picture->size != frame->data.size())

@@ -17,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!reader.is_valid() && (duration != 0.0 || !reader.at_end()))
             std::abort();
         format = { reader.channels(), reader.bits_per_sample(), reader.sample_rate() };
+        // Accepted files have figures a device can have, and none wraps.
+        if (reader.is_valid() && (format.sample_rate < 1 || format.sample_rate > 1000000 || format.channels < 1
+                                     || format.channels > 255 || reader.bit_rate() < 0))
+            std::abort();
         reader.seek(duration / 2);
         reader.seek(-1.0);
         reader.seek(1e300);

@@ -29,11 +29,15 @@ bool FolderScanner::step()
 {
     if (!m_search) {
         if (m_queue.empty()) {
+            m_visited.clear();
             m_listener.on_scan_done();
             return false;
         }
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
+        // A folder met before in this scan (through a link) is not read again.
+        if (!m_visited.first_visit(m_current))
+            return true;
         m_search.emplace(m_current);
     }
     if (m_search->has_entry()) {

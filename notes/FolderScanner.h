@@ -4,6 +4,7 @@
 //
 //   idle    --queue_folder_scan / queue-->            waiting
 //   waiting --step: front folder opened, 1st entry--> reading
+//   waiting --step: front folder read before-->       waiting (folder dropped)
 //   reading --step: next entry handled-->             reading
 //   reading --step: last entry handled-->             waiting
 //   waiting --step: queue empty-->                    idle (listener told; no restart)
@@ -11,11 +12,13 @@
 // Every step() is run by the scanner's ActiveTimer, 0.001 s after the one
 // before, while there is more to do; queue_folder_scan() starts the timer.
 // A folder that cannot be read gives no entries and the walk goes on with
-// the next one.
+// the next one. Each real folder is read once per scan (until the listener
+// is told it is done), so folder links that loop do not keep it going.
 #pragma once
 
 #include "core/ActiveTimer.h"
 #include "core/TimerListener.h"
+#include "core/VisitedFolders.h"
 #include "notes/FolderScannerListener.h"
 #include "notes/FolderSearch.h"
 
@@ -54,6 +57,7 @@ private:
     String m_current;
     std::optional<FolderSearch> m_search;
     bool m_recursive { false };
+    os::VisitedFolders m_visited;
 };
 
 }

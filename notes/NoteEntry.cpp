@@ -1,6 +1,6 @@
 #include "notes/NoteEntry.h"
 
-#include "audio/id3/Id3FileStream.h"
+#include "audio/id3/Id3BufferedFileStream.h"
 #include "audio/id3/Id3v2Tag.h"
 #include "core/File.h"
 #include "core/FileInfo.h"
@@ -18,10 +18,13 @@ NoteEntry NoteEntry::from_file(StringView path)
     entry.size_text = size_text_of(static_cast<uint64_t>(std::max<int64_t>(info.size(), 0)));
     entry.time = std::min(info.creation_time(), info.last_write_time());
 
+    // Runs for every note when the list is rebuilt on the user-interface
+    // thread: only the three frames shown are read, through a buffer.
+    static constexpr std::string_view shown[] = { "TPE1", "TIT2", "TALB" };
     audio::Id3v2Tag tag;
     os::File file(entry.path, os::File::Mode::Read);
-    audio::Id3FileStream stream(file);
-    if (file.is_open() && tag.parse(stream) > 0) {
+    audio::Id3BufferedFileStream stream(file);
+    if (file.is_open() && tag.parse_only(stream, shown) > 0) {
         entry.artist = tag.text("TPE1");
         entry.title = tag.text("TIT2");
         entry.album = tag.text("TALB");

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Path.h"
+#include "core/VisitedFolders.h"
 #include "notes/NotesStorage.h"
 
 namespace notes {
@@ -26,12 +27,20 @@ public:
 
     bool on_folder(const String& path) override
     {
-        os::enum_folder(path, u"*", u"*", false, *this);
+        walk(path);
         return true;
+    }
+
+    // Each real folder once, whatever links lead to it again.
+    void walk(StringView folder)
+    {
+        if (m_visited.first_visit(folder))
+            os::enum_folder(folder, u"*", u"*", false, *this);
     }
 
 private:
     NotesList& m_list;
+    os::VisitedFolders m_visited;
 };
 
 }
@@ -100,7 +109,7 @@ void NotesList::rebuild()
     m_entries.reserve(20);
     RebuildVisitor visitor(*this);
     for (auto& storage : NotesStorage::build_storage_list())
-        os::enum_folder(storage.path, u"*", u"*", false, visitor);
+        visitor.walk(storage.path);
     notify(event_rebuilt, 0);
 }
 

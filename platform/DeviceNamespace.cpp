@@ -1,6 +1,7 @@
 #include "platform/DeviceNamespace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -124,10 +125,12 @@ static std::vector<StorageCard> find_cards()
 
 namespace {
 
+std::atomic<bool> program_folder_on_device { false };
+
 // Everything from_environment() reads from the environment, as one text.
 std::string environment_key()
 {
-    std::string key;
+    std::string key(program_folder_on_device ? "device" : "beside");
     for (const char* name : { "TELLMARK_DEVICE", "TELLMARK_CARDS", "HOME", "USER", "XDG_DATA_HOME",
              "XDG_STATE_HOME", "XDG_CONFIG_HOME" }) {
         if (const char* value = std::getenv(name))
@@ -187,6 +190,11 @@ std::shared_ptr<const DeviceNamespace> DeviceNamespace::current()
     return table;
 }
 
+void DeviceNamespace::place_program_folder_on_device()
+{
+    program_folder_on_device = true;
+}
+
 std::string DeviceNamespace::executable_path()
 {
     char buffer[4096];
@@ -218,6 +226,8 @@ DeviceNamespace DeviceNamespace::from_environment()
     auto exe = executable_path();
     auto slash = exe.rfind('/');
     ns.m_program_folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    if (program_folder_on_device)
+        ns.m_program_folder = ns.m_root + "/Program Files/Tellmark";
     ns.m_cards = find_cards();
     ns.m_mounts.push_back({ u"\\Program Files\\Tellmark", ns.m_program_folder });
     ns.m_mounts.push_back({ u"\\My Documents", documents });
@@ -229,14 +239,46 @@ DeviceNamespace DeviceNamespace::from_environment()
     return ns;
 }
 
+// The device path with "/" turned into "\\", a leading separator, empty and "."
+// segments dropped and each ".." taking away the segment before it, so that
+// the mount is chosen for the folder the path really names and no ".."
+// reaches the host. Nothing when a ".." would climb above "\\". A trailing
+// separator is kept.
+static std::optional<String> resolve_dots(StringView device_path)
+{
+    std::vector<StringView> segments;
+    size_t start = 0;
+    while (start <= device_path.size()) {
+        auto end = device_path.find_first_of(u"\\/", start);
+        if (end == StringView::npos)
+            end = device_path.size();
+        auto segment = device_path.substr(start, end - start);
+        if (segment == u"..") {
+            if (segments.empty())
+                return std::nullopt;
+            segments.pop_back();
+        } else if (!segment.empty() && segment != u".") {
+            segments.push_back(segment);
+        }
+        start = end + 1;
+    }
+    String path;
+    for (auto segment : segments)
+        path.append(u"\\").append(segment);
+    bool trailing = !device_path.empty() && (device_path.back() == u'\\' || device_path.back() == u'/');
+    if (path.empty() || trailing)
+        path.push_back(u'\\');
+    return path;
+}
+
 std::optional<std::string> DeviceNamespace::to_host(StringView device_path) const
 {
     if (device_path.size() > max_path)
         return std::nullopt;
-    String path(device_path);
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    if (path.empty() || path.front() != u'\\')
-        path.insert(path.begin(), u'\\');
+    auto resolved = resolve_dots(device_path);
+    if (!resolved)
+        return std::nullopt;
+    const String& path = *resolved;
     std::string host = m_root;
     String rest = path;
     for (auto& mount : m_mounts) {

@@ -51,6 +51,11 @@ public:
     const std::string& root() const { return m_root; }
     const std::string& program_folder() const { return m_program_folder; }
 
+    // From now on "\Program Files\Tellmark" is the device root's own folder of
+    // that name instead of the executable's folder: the package installer
+    // works on the device, where the program is installed, not beside itself.
+    static void place_program_folder_on_device();
+
     // Test and tool support: the executable's host path as the namespace sees it.
     static std::string executable_path();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,8 @@ HostStat stat(const std::string& path)
     }
     result.exists = true;
     result.is_directory = S_ISDIR(info.stx_mode);
+    result.device = (static_cast<uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    result.inode = info.stx_ino;
     result.read_only = (info.stx_mode & S_IWUSR) == 0;
     auto slash = path.rfind('/');
     auto name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -66,6 +69,14 @@ bool rename(const std::string& from, const std::string& to, int& error)
     return false;
 }
 
+bool replace(const std::string& from, const std::string& to, int& error)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
 bool make_directory(const std::string& path, int& error)
 {
     if (::mkdir(path.c_str(), 0755) == 0)
@@ -81,6 +92,11 @@ bool list_directory(const std::string& path, std::vector<HostDirEntry>& entries)
     if (!dir)
         return false;
     while (auto* entry = ::readdir(dir)) {
+        // "\\" separates device paths: a host name holding one cannot be
+        // named on the device, and joined to its folder it would name another
+        // file ("..\\victim.mp3"), so it is not listed at all.
+        if (std::strchr(entry->d_name, '\\'))
+            continue;
         HostDirEntry item { entry->d_name, false };
         if (entry->d_type == DT_DIR) {
             item.is_directory = true;

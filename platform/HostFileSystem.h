@@ -20,6 +20,9 @@ struct HostStat {
     int64_t created_sec { 0 }, created_nsec { 0 };
     int64_t written_sec { 0 }, written_nsec { 0 };
     int error { 0 };
+    // Which file this is, links followed: equal for two paths of one file.
+    uint64_t device { 0 };
+    uint64_t inode { 0 };
 };
 
 struct HostDirEntry {
@@ -32,9 +35,13 @@ namespace host_fs {
 HostStat stat(const std::string& path);
 bool remove_file(const std::string& path, int& error);
 bool rename(const std::string& from, const std::string& to, int& error);
+// Renames over an existing file in one step, so that readers see the old or
+// the new file and never none.
+bool replace(const std::string& from, const std::string& to, int& error);
 bool make_directory(const std::string& path, int& error);
 // Entries of a folder, "." and ".." included as the device's search gives them,
-// sorted by name so that walks are repeatable. False when the folder cannot be read.
+// sorted by name so that walks are repeatable. Names holding "\\" are left
+// out: no device path can name them. False when the folder cannot be read.
 bool list_directory(const std::string& path, std::vector<HostDirEntry>& entries);
 // Bytes available to the caller and total bytes of the volume holding path; 0 on failure.
 uint64_t free_bytes(const std::string& path);

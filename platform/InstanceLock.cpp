@@ -2,6 +2,7 @@
 
 #include "platform/HostFileSystem.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -24,6 +25,17 @@ InstanceLock::~InstanceLock()
 bool InstanceLock::acquire()
 {
     return m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
+}
+
+bool InstanceLock::try_acquire()
+{
+    if (m_fd < 0)
+        return false;
+    int result;
+    do
+        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 void InstanceLock::release()

@@ -19,6 +19,8 @@ public:
     // Blocks until the lock is held. False when the wait was interrupted by
     // a signal or the file is not open.
     bool acquire();
+    // Takes the lock only if nobody holds it; false at once otherwise.
+    bool try_acquire();
     // Releases and closes; acquire() fails afterwards.
     void release();
 

@@ -1,5 +1,6 @@
 #include "platform/LocalSocketClient.h"
 
+#include "platform/SocketAddress.h"
 #include "platform/SocketIo.h"
 
 #include <cerrno>
@@ -21,17 +22,15 @@ LocalSocketClient::~LocalSocketClient()
 
 bool LocalSocketClient::connect(const std::string& host_path)
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (host_path.size() >= sizeof address.sun_path)
+    SocketAddress address(host_path);
+    if (!address.is_valid())
         return false;
-    std::memcpy(address.sun_path, host_path.c_str(), host_path.size() + 1);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     int result;
     do
-        result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        result = ::connect(fd, address.address(), address.size());
     while (result != 0 && errno == EINTR);
     if (result != 0) {
         ::close(fd);

@@ -1,6 +1,7 @@
 #include "platform/LocalSocketServer.h"
 
 #include "platform/HostFileSystem.h"
+#include "platform/SocketAddress.h"
 #include "platform/SocketIo.h"
 
 #include <cerrno>
@@ -20,21 +21,19 @@ LocalSocketServer::LocalSocketServer(std::string host_path, uint64_t announced_h
     , m_announced_handle(announced_handle)
     , m_handler(std::move(handler))
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (m_path.size() >= sizeof address.sun_path)
-        return;
-    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
     auto slash = m_path.rfind('/');
     if (slash != std::string::npos)
         host_fs::make_directories(m_path.substr(0, slash));
+    SocketAddress address(m_path);
+    if (!address.is_valid())
+        return;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
     // Whoever holds the instance lock and found nobody listening owns the
     // path: a file there was left by an instance that is gone.
     ::unlink(m_path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, address.address(), address.size()) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return;
     }

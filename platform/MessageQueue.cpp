@@ -285,17 +285,26 @@ void MessageQueue::pump_sources()
 void MessageQueue::wait_for_wake(std::optional<Clock::time_point> until)
 {
     std::vector<pollfd> fds { { m_wake_fd, POLLIN, 0 } };
+    bool pump_only = false;
     {
         std::lock_guard lock(m_mutex);
-        for (auto* source : m_sources)
+        for (auto* source : m_sources) {
             if (source->descriptor() >= 0)
                 fds.push_back({ source->descriptor(), POLLIN, 0 });
+            else
+                pump_only = true;
+        }
     }
     int timeout = -1;
     if (until) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
         timeout = static_cast<int>(std::clamp<int64_t>(left, 0, 24 * 3600 * 1000));
     }
+    // A source with nothing to wait on (a display connection SDL does not
+    // expose, as under Wayland) is pumped again after a short sleep, so its
+    // input arrives within a frame rather than with the next other message.
+    if (pump_only && (timeout < 0 || timeout > EventSource::pump_period_ms))
+        timeout = EventSource::pump_period_ms;
     ::poll(fds.data(), fds.size(), timeout);
     uint64_t count = 0;
     [[maybe_unused]] auto drained = ::read(m_wake_fd, &count, sizeof count);

@@ -7,7 +7,9 @@
 // threads are handled inside retrieval first, then posted messages in order,
 // then the quit request, then WM_PAINT, then WM_TIMER. Retrieval with no
 // message ready blocks in poll() on an eventfd and the thread's event sources,
-// with the nearest timer as the time-out, so an idle thread costs nothing.
+// with the nearest timer as the time-out, so an idle thread costs nothing
+// (a thread with a source that has no descriptor wakes to pump it every
+// EventSource::pump_period_ms).
 #pragma once
 
 #include "platform/EventSource.h"

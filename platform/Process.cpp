@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -23,20 +25,38 @@ bool spawn(const std::string& program, const std::vector<std::string>& arguments
     for (auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // The middle process tells through a pipe whether the program started:
+    // its exit status is lost when SIGCHLD is ignored (a setting that
+    // survives exec), since the kernel then reaps it for us.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
     // Double fork so that the started program is not left as our zombie.
     pid_t child = ::fork();
-    if (child < 0)
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
         return false;
+    }
     if (child == 0) {
         ::setsid();
         pid_t grandchild = 0;
-        int status = ::posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(), environ);
-        ::_exit(status == 0 ? 0 : 127);
+        char started = ::posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+        ssize_t ignored = ::write(report[1], &started, 1);
+        (void)ignored;
+        ::_exit(started ? 0 : 127);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    ::close(report[1]);
+    char started = 0;
+    ssize_t got;
+    do
+        got = ::read(report[0], &started, 1);
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    // Reaps the middle process; ECHILD when the kernel already did.
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return got == 1 && started == 1;
 }
 
 bool open_with_desktop(const std::string& host_path)

@@ -52,15 +52,21 @@ std::optional<uint32_t> RegValue::as_dword() const
 
 namespace {
 
-// One prepared statement, finalised on scope exit.
+// A use of one of the store's prepared statements: bound, stepped, and reset
+// with its bindings cleared on scope exit, ready for the next use.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
+    explicit Statement(sqlite3_stmt* statement)
+        : m_statement(statement)
     {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
+    ~Statement()
+    {
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -95,7 +101,38 @@ public:
     }
 
 private:
-    sqlite3_stmt* m_statement { nullptr };
+    sqlite3_stmt* m_statement;
+};
+
+// A write transaction that is rolled back unless committed, so a statement
+// that fails half-way (or a commit that fails) never leaves the database
+// locked for every later write of this and the other processes.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db)
+        : m_db(db)
+        , m_open(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+    {
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool is_open() const { return m_open; }
+    bool commit()
+    {
+        if (m_open && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            m_open = false;
+        return !m_open;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_open;
 };
 
 std::string parent_of(const std::string& key)
@@ -146,8 +183,24 @@ RegistryStore::RegistryStore(std::string database_path)
 
 RegistryStore::~RegistryStore()
 {
+    for (auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement);
     if (m_db)
         sqlite3_close(m_db);
+}
+
+sqlite3_stmt* RegistryStore::prepared(const char* sql)
+{
+    if (!m_db)
+        return nullptr;
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    m_statements.emplace(sql, statement);
+    return statement;
 }
 
 std::string RegistryStore::last_error() const
@@ -181,7 +234,7 @@ bool RegistryStore::create_key_locked(const std::string& key)
     while (true) {
         auto slash = key.find('\\', position);
         auto level = key.substr(0, slash);
-        Statement insert(m_db, "INSERT OR IGNORE INTO keys (path, parent) VALUES (?1, ?2)");
+        Statement insert(prepared("INSERT OR IGNORE INTO keys (path, parent) VALUES (?1, ?2)"));
         insert.bind(1, level).bind(2, parent_of(level));
         if (insert.step() != SQLITE_DONE)
             return fail("cannot create key " + key);
@@ -198,17 +251,18 @@ bool RegistryStore::create_key(const std::string& key)
         return false;
     if (key_exists(key))
         return true;
-    if (!exec("BEGIN IMMEDIATE"))
+    Transaction transaction(m_db);
+    if (!transaction.is_open())
         return fail("cannot begin");
     if (!create_key_locked(key))
         return false;
-    return exec("COMMIT") || fail("cannot commit");
+    return transaction.commit() || fail("cannot commit");
 }
 
 bool RegistryStore::key_exists(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
-    Statement query(m_db, "SELECT 1 FROM keys WHERE path = ?1");
+    Statement query(prepared("SELECT 1 FROM keys WHERE path = ?1"));
     if (!query.ok())
         return false;
     query.bind(1, key);
@@ -220,7 +274,7 @@ std::optional<RegValue> RegistryStore::get(const std::string& key, const std::st
     std::lock_guard lock(m_mutex);
     if (!create_key(key))
         return std::nullopt;
-    Statement query(m_db, "SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2");
+    Statement query(prepared("SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2"));
     if (!query.ok()) {
         fail("cannot read");
         return std::nullopt;
@@ -236,23 +290,22 @@ bool RegistryStore::set(const std::string& key, const std::string& name, const R
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return false;
-    if (!exec("BEGIN IMMEDIATE"))
+    Transaction transaction(m_db);
+    if (!transaction.is_open())
         return fail("cannot begin");
     if (!create_key_locked(key))
         return false;
-    Statement upsert(m_db, "INSERT OR REPLACE INTO reg_values (key, name, type, data) VALUES (?1, ?2, ?3, ?4)");
+    Statement upsert(prepared("INSERT OR REPLACE INTO reg_values (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"));
     upsert.bind(1, key).bind(2, name).bind(3, static_cast<int64_t>(value.type)).bind(4, value.data);
-    if (upsert.step() != SQLITE_DONE) {
-        exec("ROLLBACK");
+    if (upsert.step() != SQLITE_DONE)
         return fail("cannot write " + key + "\\" + name);
-    }
-    return exec("COMMIT") || fail("cannot commit");
+    return transaction.commit() || fail("cannot commit");
 }
 
 bool RegistryStore::remove_value(const std::string& key, const std::string& name)
 {
     std::lock_guard lock(m_mutex);
-    Statement remove(m_db, "DELETE FROM reg_values WHERE key = ?1 AND name = ?2");
+    Statement remove(prepared("DELETE FROM reg_values WHERE key = ?1 AND name = ?2"));
     if (!remove.ok())
         return false;
     remove.bind(1, key).bind(2, name);
@@ -266,27 +319,28 @@ bool RegistryStore::remove_key(const std::string& key)
     std::lock_guard lock(m_mutex);
     if (!m_db || !key_exists(key))
         return false;
-    if (!exec("BEGIN IMMEDIATE"))
+    Transaction transaction(m_db);
+    if (!transaction.is_open())
         return fail("cannot begin");
     // A LIKE pattern would treat "_" and "%" in key names as wildcards, so the
-    // subtree is matched by prefix with substr instead.
+    // subtree is matched by prefix with substr instead. substr counts
+    // characters, so the prefix's length is measured by SQLite too: its byte
+    // count would cut names with letters outside ASCII in the wrong place.
     auto prefix = key + "\\";
-    Statement keys(m_db, "DELETE FROM keys WHERE path = ?1 OR lower(substr(path, 1, ?2)) = lower(?3)");
-    keys.bind(1, key).bind(2, static_cast<int64_t>(prefix.size())).bind(3, prefix);
-    Statement values(m_db, "DELETE FROM reg_values WHERE key = ?1 OR lower(substr(key, 1, ?2)) = lower(?3)");
-    values.bind(1, key).bind(2, static_cast<int64_t>(prefix.size())).bind(3, prefix);
-    if (keys.step() != SQLITE_DONE || values.step() != SQLITE_DONE) {
-        exec("ROLLBACK");
+    Statement keys(prepared("DELETE FROM keys WHERE path = ?1 OR lower(substr(path, 1, length(?2))) = lower(?2)"));
+    keys.bind(1, key).bind(2, prefix);
+    Statement values(prepared("DELETE FROM reg_values WHERE key = ?1 OR lower(substr(key, 1, length(?2))) = lower(?2)"));
+    values.bind(1, key).bind(2, prefix);
+    if (keys.step() != SQLITE_DONE || values.step() != SQLITE_DONE)
         return fail("cannot delete key " + key);
-    }
-    return exec("COMMIT") || fail("cannot commit");
+    return transaction.commit() || fail("cannot commit");
 }
 
 std::vector<std::string> RegistryStore::subkeys(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> result;
-    Statement query(m_db, "SELECT path FROM keys WHERE parent = ?1 ORDER BY path");
+    Statement query(prepared("SELECT path FROM keys WHERE parent = ?1 ORDER BY path"));
     if (!query.ok())
         return result;
     query.bind(1, key);
@@ -301,7 +355,7 @@ std::vector<std::pair<std::string, RegValue>> RegistryStore::values(const std::s
 {
     std::lock_guard lock(m_mutex);
     std::vector<std::pair<std::string, RegValue>> result;
-    Statement query(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY name");
+    Statement query(prepared("SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY name"));
     if (!query.ok())
         return result;
     query.bind(1, key);

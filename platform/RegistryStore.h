@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -76,9 +78,13 @@ private:
     bool exec(const char* sql);
     bool fail(const std::string& what);
     bool create_key_locked(const std::string& key);
+    // The statement for this SQL, prepared on first use and kept until the
+    // store closes; null when it cannot be prepared.
+    sqlite3_stmt* prepared(const char* sql);
 
     std::string m_path;
     sqlite3* m_db { nullptr };
+    std::map<std::string, sqlite3_stmt*> m_statements;
     mutable std::recursive_mutex m_mutex;
     std::string m_error;
     bool m_reported { false };

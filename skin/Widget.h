@@ -145,6 +145,9 @@ public:
 
     // Painting (see the top of this file).
     void paint(RenderSurface& canvas, Point origin);
+    // The widget's own drawing and its children's at origin, bypassing its
+    // cache and animation (what an animation snapshots).
+    void paint_content(RenderSurface& canvas, Point origin) { draw(canvas, origin); }
     bool cached() const { return m_cache; }
     RenderSurface& render_surface() { return m_render_surface; }
     const RenderSurface& render_surface() const { return m_render_surface; }

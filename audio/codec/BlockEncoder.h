@@ -14,6 +14,7 @@ namespace audio {
 
 class BlockEncoder : public AudioStage {
 public:
+    ~BlockEncoder() override { unlink(); }
     void on_data(const AudioChunk& chunk) override;
     // Pulls PCM from upstream and returns the blocks it completes, as one
     // chunk (empty when none was completed).

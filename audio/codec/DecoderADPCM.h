@@ -8,6 +8,9 @@
 namespace audio {
 
 class DecoderADPCM : public PullFilter {
+public:
+    ~DecoderADPCM() override { unlink(); }
+
 protected:
     // Whole blocks that hold the frames asked for.
     int32_t pull_count(int32_t frames) const override;

@@ -10,6 +10,7 @@ namespace audio {
 
 class EncoderADPCM : public BlockEncoder {
 public:
+    ~EncoderADPCM() override { unlink(); }
     EncoderADPCM() = default;
     // As the writer factory makes it; the format comes from the first chunk.
     explicit EncoderADPCM(const WriterParams&) {}

@@ -11,6 +11,7 @@ namespace audio {
 
 class EncoderGSM : public BlockEncoder {
 public:
+    ~EncoderGSM() override { unlink(); }
     EncoderGSM() = default;
     // As the writer factory makes it; the format comes from the first chunk.
     explicit EncoderGSM(const WriterParams&) {}

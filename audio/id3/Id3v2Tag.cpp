@@ -45,17 +45,10 @@ bool read_exact(Id3Stream& stream, uint8_t* buffer, size_t size)
     return stream.read(buffer, size) == size;
 }
 
-// Reads and drops size bytes.
+// Steps over size bytes.
 bool skip(Id3Stream& stream, size_t size)
 {
-    std::array<uint8_t, 256> scratch;
-    while (size > 0) {
-        auto piece = std::min(size, scratch.size());
-        if (!read_exact(stream, scratch.data(), piece))
-            return false;
-        size -= piece;
-    }
-    return true;
+    return stream.skip(size) == size;
 }
 
 bool read_data(Id3Stream& stream, size_t size, std::vector<uint8_t>& data)
@@ -114,6 +107,17 @@ std::string mime_of(std::span<const uint8_t> bytes)
 
 uint32_t Id3v2Tag::parse(Id3Stream& stream)
 {
+    return parse(stream, nullptr);
+}
+
+uint32_t Id3v2Tag::parse_only(Id3Stream& stream, std::span<const std::string_view> wanted, size_t max_data)
+{
+    const FrameFilter filter { wanted, max_data };
+    return parse(stream, &filter);
+}
+
+uint32_t Id3v2Tag::parse(Id3Stream& stream, const FrameFilter* filter)
+{
     m_frames.clear();
     m_version = 3;
     uint8_t header[header_size];
@@ -128,7 +132,7 @@ uint32_t Id3v2Tag::parse(Id3Stream& stream)
     auto size = syncsafe(header + 6);
     auto remaining = size;
     if ((header[5] & 0x40) == 0 || read_extended_header(stream, remaining))
-        read_frames(stream, remaining);
+        read_frames(stream, remaining, filter);
     return size + header_size;
 }
 
@@ -163,9 +167,12 @@ bool Id3v2Tag::read_extended_header(Id3Stream& stream, uint32_t& remaining)
 // Frames end at a failed read, a zero size (padding), a size that cannot be
 // one, or a frame that would reach past the tag's stated end: the bytes after
 // an unpadded tag are audio, never frames.
-void Id3v2Tag::read_frames(Id3Stream& stream, uint32_t remaining)
+void Id3v2Tag::read_frames(Id3Stream& stream, uint32_t remaining, const FrameFilter* filter)
 {
     while (remaining >= header_size) {
+        // Everything asked for is here: the rest of the tag is not read.
+        if (filter && m_frames.size() == filter->wanted.size())
+            return;
         uint8_t frame_header[header_size];
         if (!read_exact(stream, frame_header, sizeof frame_header))
             return;
@@ -187,9 +194,15 @@ void Id3v2Tag::read_frames(Id3Stream& stream, uint32_t remaining)
         Id3Frame frame;
         frame.id.assign(reinterpret_cast<const char*>(frame_header), 4);
         frame.flags = uint16_t((frame_header[8] << 8) | frame_header[9]);
-        if (!read_data(stream, size, frame.data))
-            return;
         remaining -= size;
+        if (filter && (std::find(filter->wanted.begin(), filter->wanted.end(), frame.id) == filter->wanted.end() || find(frame.id))) {
+            if (!skip(stream, size))
+                return;
+            continue;
+        }
+        const size_t kept = filter ? std::min<size_t>(size, filter->max_data) : size;
+        if (!read_data(stream, kept, frame.data) || !skip(stream, size - kept))
+            return;
         m_frames.push_back(std::move(frame));
     }
 }

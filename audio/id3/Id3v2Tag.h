@@ -36,6 +36,11 @@ public:
     // are read while whole ones lie inside the stated size; a truncated or
     // damaged frame ends the list without failing the tag.
     uint32_t parse(Id3Stream& stream);
+    // As parse, but keeps only the first frame of each id in wanted, its data
+    // cut to max_data bytes, and skips the other frames' bodies unread; it
+    // stops reading once each wanted id was found. For lists that show a few
+    // frames of many files, whatever size their tags claim.
+    uint32_t parse_only(Id3Stream& stream, std::span<const std::string_view> wanted, size_t max_data = 65536);
 
     // Sets the text frame id (first one of that id, else a new one at the
     // end); empty text removes it. Plain ASCII text is stored as ISO-8859-1,
@@ -69,8 +74,13 @@ public:
     static String decode_text(std::span<const uint8_t> data);
 
 private:
+    struct FrameFilter {
+        std::span<const std::string_view> wanted;
+        size_t max_data;
+    };
+    uint32_t parse(Id3Stream& stream, const FrameFilter* filter);
     bool read_extended_header(Id3Stream& stream, uint32_t& remaining);
-    void read_frames(Id3Stream& stream, uint32_t remaining);
+    void read_frames(Id3Stream& stream, uint32_t remaining, const FrameFilter* filter);
     Id3Frame* find_frame(std::string_view id);
 
     std::vector<Id3Frame> m_frames;

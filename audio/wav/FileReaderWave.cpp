@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace audio {
 
@@ -79,7 +80,8 @@ int32_t FileReaderWave::sample_rate()
 int32_t FileReaderWave::bit_rate()
 {
     os::Locker guard(m_lock);
-    return static_cast<int32_t>(m_header.average_bytes_per_second * 8);
+    // The file's own figure, which no check bounds: kept from wrapping.
+    return static_cast<int32_t>(std::min<uint64_t>(uint64_t { m_header.average_bytes_per_second } * 8, INT32_MAX));
 }
 
 double FileReaderWave::duration()

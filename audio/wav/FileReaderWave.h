@@ -16,6 +16,7 @@ namespace audio {
 
 class FileReaderWave : public AudioStage {
 public:
+    ~FileReaderWave() override { unlink(); }
     // PCM: count frames; block-coded: count blocks. An empty chunk when not
     // valid or at the end. A short read makes a PCM reader invalid; a
     // block-coded one returns the whole blocks it got and steps back to the

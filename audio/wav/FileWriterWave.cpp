@@ -13,6 +13,7 @@ FileWriterWave::FileWriterWave(StringView file_name, bool append, std::unique_pt
 
 FileWriterWave::~FileWriterWave()
 {
+    unlink();
     os::Locker guard(m_lock);
     if (!m_file.is_open())
         return;

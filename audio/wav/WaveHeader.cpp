@@ -26,6 +26,8 @@ bool WaveHeader::read(RiffFile& file)
     if (!file.read_u16(format_tag) || !file.read_u16(channels) || !file.read_u32(sample_rate)
         || !file.read_u32(average_bytes_per_second) || !file.read_u16(block_align) || !file.read_u16(bits_per_sample))
         return false;
+    if (sample_rate > max_sample_rate || channels > max_channels)
+        return false;
     const uint32_t available = fmt_size - standard_fmt_bytes;
     uint32_t used = 0;
     if (!m_extension->read_extension(file, *this, available, used) || used > available || !file.skip(available - used))

@@ -14,12 +14,17 @@ class RiffFile;
 
 class WaveHeader {
 public:
+    // No device records or plays beyond these; a header that claims more is
+    // broken, and taking it at its word would size buffers from it.
+    static constexpr uint32_t max_sample_rate = 1000000;
+    static constexpr uint32_t max_channels = 255;
+
     explicit WaveHeader(std::unique_ptr<WaveExtension> extension);
 
     // Parses the header from the start of the file: "RIFF", "WAVE", "fmt "
     // first, the variant's extension, "fact" when the variant has one, the
     // variant's checks, then "data". Other chunks before "fact" or "data" are
-    // skipped. The data size is cut to what the file really holds, in whole
+    // skipped. A rate above max_sample_rate or more than max_channels fails. The data size is cut to what the file really holds, in whole
     // blocks (or frames). False on any short read, mismatch or failed check.
     bool read(RiffFile& file);
     // Writes the whole header at the current position (our own layout: the

@@ -62,6 +62,7 @@ inline std::vector<int16_t> speech_like(size_t count, int32_t rate, uint32_t see
 // Keeps every chunk pushed into it.
 class ChunkCollector : public audio::AudioStage {
 public:
+    ~ChunkCollector() override { unlink(); }
     void on_data(const audio::AudioChunk& chunk) override
     {
         std::lock_guard guard(m_mutex);
@@ -133,6 +134,7 @@ private:
 // Hands out the chunks it was given, one per pull, then empty chunks.
 class ChunkSource : public audio::AudioStage {
 public:
+    ~ChunkSource() override { unlink(); }
     explicit ChunkSource(std::vector<audio::AudioChunk> chunks)
         : m_chunks(chunks.begin(), chunks.end())
     {

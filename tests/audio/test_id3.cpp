@@ -424,3 +424,96 @@ TEST(Id3v1, FindsTheLastWholeTagInTheLast1000Bytes)
         }
     }
 }
+
+namespace {
+
+// Tells apart the bytes handed out from the bytes stepped over.
+class CountingStream : public audio::Id3Stream {
+public:
+    explicit CountingStream(const Bytes& bytes)
+        : m_inner(bytes)
+    {
+    }
+    size_t read(uint8_t* buffer, size_t size) override
+    {
+        auto done = m_inner.read(buffer, size);
+        read_bytes += done;
+        return done;
+    }
+    size_t write(const uint8_t*, size_t) override { return 0; }
+    size_t skip(size_t size) override
+    {
+        std::vector<uint8_t> dropped(size);
+        auto done = m_inner.read(dropped.data(), size);
+        skipped_bytes += done;
+        return done;
+    }
+
+    size_t read_bytes { 0 };
+    size_t skipped_bytes { 0 };
+
+private:
+    Id3MemoryStream m_inner;
+};
+
+}
+
+// The notes list reads three frames of every note: those are kept (the first
+// of each id, cut to the size asked), the other frames' bodies are stepped
+// over unread, and reading stops once all three were found.
+TEST(Id3v2Parse, ParseOnlyKeepsTheWantedFramesAndSkipsTheOtherBodies)
+{
+    static constexpr std::string_view shown[] = { "TPE1", "TIT2", "TALB" };
+    const Bytes tiny = frame("PRIV", plain_size(1), { 'x' });
+    auto tag_of = [](const std::vector<Bytes>& frames, size_t padding) {
+        Bytes body;
+        for (auto& f : frames)
+            append(body, f);
+        body.resize(body.size() + padding);
+        auto bytes = tag_header(3, 0, uint32_t(body.size()));
+        append(bytes, body);
+        return bytes;
+    };
+    std::vector<Bytes> tiny_then_wanted(2000, tiny);
+    tiny_then_wanted.push_back(frame("TIT2", plain_size(6), latin1_text("first")));
+    tiny_then_wanted.push_back(frame("TIT2", plain_size(7), latin1_text("second")));
+    tiny_then_wanted.push_back(frame("TPE1", plain_size(3), latin1_text("me")));
+    tiny_then_wanted.push_back(frame("TALB", plain_size(4), latin1_text("alb")));
+    std::vector<Bytes> wanted_then_tiny(tiny_then_wanted.rbegin(), tiny_then_wanted.rend());
+    Bytes long_title(100, 'a');
+    long_title[0] = 0;
+
+    struct Case {
+        const char* name;
+        Bytes tag;
+        size_t max_data;
+        const char16_t *artist, *title, *album;
+        size_t most_read; // bytes handed out at most
+    };
+    const Case cases[] = {
+        { "three frames after 2000 tiny ones", tag_of(tiny_then_wanted, 1024), 65536, u"me", u"first", u"alb",
+            10 + 10 * 2004 + 6 + 3 + 4 + 10 },
+        { "three frames first: the rest is not read", tag_of(wanted_then_tiny, 0), 65536, u"me", u"second", u"alb",
+            10 + 10 * 4 + 4 + 3 + 7 + 6 },
+        { "a title cut to the size asked", tag_of({ frame("TIT2", plain_size(100), long_title) }, 0), 11, u"", u"aaaaaaaaaa",
+            u"", 10 + 10 + 11 },
+        { "no wanted frame", tag_of(std::vector<Bytes>(500, tiny), 0), 65536, u"", u"", u"", 10 + 10 * 500 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingStream stream(c.tag);
+        Id3v2Tag tag;
+        EXPECT_EQ(tag.parse_only(stream, shown, c.max_data), c.tag.size());
+        EXPECT_EQ(tag.text("TPE1"), c.artist);
+        EXPECT_EQ(tag.text("TIT2"), c.title);
+        EXPECT_EQ(tag.text("TALB"), c.album);
+        EXPECT_LE(tag.frames().size(), 3u);
+        EXPECT_LE(stream.read_bytes, c.most_read);
+        // A full parse agrees on the texts shown (the first frame of each id).
+        if (c.max_data > 100) {
+            auto full = parse(c.tag);
+            for (auto id : shown)
+                EXPECT_EQ(full.text(id), tag.text(id)) << id;
+        }
+    }
+}

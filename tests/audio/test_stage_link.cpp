@@ -1,13 +1,22 @@
 // Links between stages: push and pull, relinking, detaching while data flows,
 // and the carry of pull filters.
+#include "audio/ActiveBuffer.h"
+#include "audio/BoostStage.h"
+#include "audio/DurationCounter.h"
+#include "audio/LevelMeter.h"
 #include "audio/PullFilter.h"
 #include "audio/PushFilter.h"
 #include "audio/StageLink.h"
+#include "audio/codec/DecoderADPCM.h"
+#include "audio/codec/DecoderGSM.h"
+#include "audio/codec/EncoderADPCM.h"
+#include "audio/codec/EncoderGSM.h"
 
 #include "tests/audio/AudioTestStages.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -194,4 +203,59 @@ TEST(PullCarry, CountsBlocksForBlockCodedData)
     EXPECT_EQ(decoder.get_data(1).length(), 65u);
     EXPECT_EQ(decoder.get_data(2).length(), 130u);
     EXPECT_EQ(decoder.get_data(2).length(), 65u);
+}
+
+// A stage destroyed while another thread keeps pushing into it (or pulling
+// through it) must detach before its own parts go: a push that arrived in
+// between would run on freed members or reach a pure virtual function.
+TEST(StageLink, StageDestroyedWhileFedOrPulledDetachesFirst)
+{
+    using Make = std::function<std::unique_ptr<audio::AudioStage>()>;
+    struct Case {
+        const char* name;
+        Make make;
+        bool pulled; // pulled through its output rather than pushed into
+    };
+    const Case cases[] = {
+        { "boost", [] { auto b = std::make_unique<audio::BoostStage>(); b->set_factor(8); return b; }, false },
+        { "level meter", [] { return std::make_unique<audio::LevelMeter>(); }, false },
+        { "duration counter", [] { return std::make_unique<audio::DurationCounter>(); }, false },
+        { "active buffer", [] { return std::make_unique<audio::ActiveBuffer>(); }, false },
+        { "ADPCM encoder", [] { return std::make_unique<audio::EncoderADPCM>(); }, false },
+        { "GSM encoder", [] { return std::make_unique<audio::EncoderGSM>(); }, false },
+        { "ADPCM decoder", [] { return std::make_unique<audio::DecoderADPCM>(); }, true },
+        { "GSM decoder", [] { return std::make_unique<audio::DecoderGSM>(); }, true },
+    };
+    const AudioChunk speech = test::chunk_of(test::speech_like(1600, 8000), test::mono16(8000));
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 30; ++round) {
+            test::ChunkCollector ends;
+            auto stage = c.make();
+            if (c.pulled)
+                connect(stage->output(), ends.input());
+            else
+                connect(ends.output(), stage->input());
+            std::atomic<int> calls { 0 };
+            std::atomic<bool> stop { false };
+            std::thread other([&] {
+                while (!stop) {
+                    if (c.pulled)
+                        ends.input().pull(160);
+                    else
+                        ends.output().feed(speech);
+                    ++calls;
+                }
+            });
+            while (calls < 3)
+                std::this_thread::yield();
+            stage.reset();
+            const int after = calls;
+            while (calls < after + 3)
+                std::this_thread::yield();
+            stop = true;
+            other.join();
+            EXPECT_FALSE(ends.input().is_connected() || ends.output().is_connected());
+        }
+    }
 }

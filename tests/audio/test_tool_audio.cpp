@@ -18,6 +18,11 @@
 
 namespace {
 
+struct ToolCall {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
 const std::string sox_program = "/usr/bin/sox";
 const std::string espeak_program = "/usr/bin/espeak-ng";
 
@@ -196,6 +201,84 @@ TEST_F(ToolAudio, BoostRaisesQuietSpeech)
     EXPECT_GT(peak(samples(out("loud.wav"))), 2 * before);
 }
 
+// The end of a recording reaches the file: the boost stage's held-back
+// tail is written too, for inputs longer and shorter than what it holds.
+TEST_F(ToolAudio, BoostedRecordingKeepsItsEnd)
+{
+    run_ok(sox_program, { at("speech8k.wav"), out("quiet.wav"), "vol", "0.04" });
+    run_ok(sox_program, { out("quiet.wav"), out("blip.wav"), "trim", "0.5", "0.05" });
+    for (const char* name : { "quiet.wav", "blip.wav" }) {
+        SCOPED_TRACE(name);
+        auto result = audio({ "record", out(name), out("boosted.wav"), "--format", "PCM", "--boost", "Boost3" });
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        const auto input = samples(out(name));
+        EXPECT_EQ(samples(out("boosted.wav")).size(), input.size());
+        EXPECT_NEAR(recorded_seconds(result), input.size() / 8000.0, 0.001);
+    }
+}
+
+// The raw boost command: its output may be its input, and options it cannot
+// honour are refused before anything is touched.
+TEST_F(ToolAudio, RawBoostChecksItsOptionsAndMayRewriteItsInput)
+{
+    run_ok(sox_program, { at("speech8k.wav"), "-t", "raw", out("speech.raw") });
+    const auto size = std::filesystem::file_size(out("speech.raw"));
+    auto in_place = audio({ "boost", out("speech.raw"), out("speech.raw"), "--rate", "8000" });
+    ASSERT_EQ(in_place.exit_code, 0) << in_place.err;
+    EXPECT_EQ(std::filesystem::file_size(out("speech.raw")), size);
+    EXPECT_NE(in_place.out.find("audio_seconds="), std::string::npos);
+
+    std::ofstream(out("keep.raw")) << "keep";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        { "rate too low to fill a chunk", { "boost", out("speech.raw"), out("keep.raw"), "--rate", "4" } },
+        { "rate not a number", { "boost", out("speech.raw"), out("keep.raw"), "--rate", "8k" } },
+        { "rate past any device", { "boost", out("speech.raw"), out("keep.raw"), "--rate", "2000000" } },
+        { "unknown boost", { "boost", out("speech.raw"), out("keep.raw"), "--boost", "Boost9" } },
+        { "option without its value", { "boost", out("speech.raw"), out("keep.raw"), "--boost" } },
+        { "unknown option", { "boost", out("speech.raw"), out("keep.raw"), "--fast" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = audio(c.arguments);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        std::ifstream kept(out("keep.raw"));
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep");
+    }
+}
+
+// A host file whose name holds "\" cannot be named on the device; the tool
+// says so rather than reading or writing the file the name would reach there.
+TEST_F(ToolAudio, NamesWithBackslashesAreRefusedNotMappedElsewhere)
+{
+    std::filesystem::create_directories(out("back"));
+    std::filesystem::copy_file(at("speech22s.wav"), out("back/slash.wav"));
+    std::filesystem::copy_file(at("speech8k.wav"), out("back\\slash.wav"));
+    const ToolCall cases[] = {
+        { "info", { "info", out("back\\slash.wav") } },
+        { "decode from", { "decode", out("back\\slash.wav"), out("x.wav") } },
+        { "record from", { "record", out("back\\slash.wav"), out("x.wav"), "--format", "PCM" } },
+        { "decode into", { "decode", at("speech8k.wav"), out("back\\slash.wav") } },
+        { "record into", { "record", at("speech8k.wav"), out("back\\slash.wav"), "--format", "PCM" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = audio(c.arguments);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("back\\slash.wav"), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(samples(out("back/slash.wav")) == samples(at("speech22s.wav")));
+    EXPECT_TRUE(samples(out("back\\slash.wav")) == samples(at("speech8k.wav")));
+    EXPECT_FALSE(std::filesystem::exists(out("x.wav")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out("back")), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(ToolAudio, ShowsProgressOnlyForInputsOverAMinute)
 {
     run_ok(sox_program, { "-n", "-r", "8000", "-c", "1", "-b", "16", out("long.wav"), "synth", "61", "sine", "300" });
@@ -229,6 +312,11 @@ TEST_F(ToolAudio, FailuresSayWhyInOneLineAndLeaveNoOutput)
 {
     std::ofstream(out("text.wav")) << "not audio at all";
     std::ofstream(out("keep.wav")) << "keep";
+    // Headers with figures no device has.
+    std::ofstream(out("huge.wav"), std::ios::binary) << wavtest::riff(wavtest::chunk("fmt ", wavtest::fmt_body(1, 1000, 0x7fffffffu, 0xfffff830u, 2000, 16))
+        + wavtest::chunk("data", std::string(8000, '\1')));
+    std::ofstream(out("negative.wav"), std::ios::binary) << wavtest::riff(wavtest::chunk("fmt ", wavtest::fmt_body(1, 1, 0x80000000u, 0, 2, 16))
+        + wavtest::chunk("data", std::string(8000, '\1')));
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
@@ -246,6 +334,10 @@ TEST_F(ToolAudio, FailuresSayWhyInOneLineAndLeaveNoOutput)
         { "gsm from stereo 22050 Hz", { "record", at("speech22s.wav"), out("keep.wav"), "--format", "GSM" }, 1 },
         { "output folder missing", { "record", at("speech8k.wav"), out("no/such/dir/x.wav"), "--format", "PCM" }, 1 },
         { "decode into a missing folder", { "decode", at("sox_gsm.wav"), out("no/such/x.wav") }, 1 },
+        { "record of 2^31-1 Hz with 1000 channels", { "record", out("huge.wav"), out("keep.wav"), "--format", "PCM" }, 1 },
+        { "info of 2^31-1 Hz with 1000 channels", { "info", out("huge.wav") }, 1 },
+        { "info of 2^31 Hz", { "info", out("negative.wav") }, 1 },
+        { "decode of 2^31 Hz", { "decode", out("negative.wav"), out("keep.wav") }, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +350,7 @@ TEST_F(ToolAudio, FailuresSayWhyInOneLineAndLeaveNoOutput)
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep");
         auto names = leftovers();
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string> { "keep.wav", "text.wav" }));
+        EXPECT_EQ(names, (std::vector<std::string> { "huge.wav", "keep.wav", "negative.wav", "text.wav" }));
     }
 }
 

@@ -103,6 +103,13 @@ std::vector<ParseCase> parse_cases()
         { "adpcm block smaller than its header", Kind::ADPCM, adpcm_file(adpcm_fmt(2, 8000, 8, 2, 7, standard_pairs()), 2), false, 0 },
         { "adpcm data before fact", Kind::ADPCM, riff(chunk("fmt ", adpcm_mono_fmt) + chunk("data", pattern(256)) + fact(500)), true, 256 },
         { "pcm to the adpcm reader", Kind::ADPCM, pcm_file(512), false, 0 },
+        // Figures no device has: refused before anything is sized from them.
+        { "2^31-1 Hz with 1000 channels", Kind::PCM, riff(chunk("fmt ", fmt_body(1, 1000, 0x7fffffffu, 0xfffff830u, 2000, 16)) + chunk("data", pattern(4000))), false, 0 },
+        { "2^31 Hz", Kind::PCM, riff(chunk("fmt ", fmt_body(1, 1, 0x80000000u, 0, 2, 16)) + chunk("data", pattern(100))), false, 0 },
+        { "1000001 Hz", Kind::PCM, riff(chunk("fmt ", pcm_fmt(1, 1000001, 16)) + chunk("data", pattern(100))), false, 0 },
+        { "256 channels", Kind::PCM, riff(chunk("fmt ", pcm_fmt(256, 8000, 16)) + chunk("data", pattern(1024))), false, 0 },
+        { "255 channels at 1000000 Hz", Kind::PCM, riff(chunk("fmt ", pcm_fmt(255, 1000000, 16)) + chunk("data", pattern(1020))), true, 1020 },
+        { "adpcm at 2^31 Hz", Kind::ADPCM, adpcm_file(adpcm_fmt(1, 0x80000000u, 256, 500, 7, standard_pairs()), 2), false, 0 },
     };
 }
 
@@ -194,6 +201,8 @@ TEST_F(WavReader, ReportsFormatDurationAndBlockChunks)
         { "pcm stereo", Kind::PCM, riff(chunk("fmt ", pcm_fmt(2, 11025, 16)) + chunk("data", pattern(44100))), 2, 16, 11025, 352800, 1.0, 0 },
         { "gsm", Kind::GSM, gsm_file(gsm_fmt(), 50), 1, 0, 8000, 13000, 2.0, 65 },
         { "adpcm", Kind::ADPCM, adpcm_file(adpcm_mono_fmt, 16), 1, 4, 8000, 32768, 1.0, 256 },
+        { "pcm claiming 2^30 bytes a second", Kind::PCM, riff(chunk("fmt ", fmt_body(1, 1, 8000, 0x40000000u, 2, 16)) + chunk("data", pattern(16000))),
+            1, 16, 8000, INT32_MAX, 1.0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,9 @@
 #include "core/Registry.h"
 #include "tests/support/TestSupport.h"
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -149,6 +151,53 @@ TEST_F(Files, EnumFolderWalksFilesFirstThenEachFolderDepthFirst)
     EXPECT_FALSE(os::enum_folder(u"\\N", u"*", u"*", true, stopped));
     EXPECT_EQ(stopped.seen.back(), "folder \\N\\A\\Deep");
     EXPECT_EQ(stopped.seen.size(), 5u);
+}
+
+// Links to folders: a loop ends the walk after each real folder was entered
+// once; a link to a folder met nowhere else is walked like a folder.
+TEST_F(Files, EnumFolderEntersEachRealFolderOnce)
+{
+    write_file(host("N/a.mp3"), "x");
+    write_file(host("N/Sub/b.mp3"), "x");
+    write_file(host("Far/c.mp3"), "x");
+    std::filesystem::create_directory_symlink(".", host("N/loop1"));
+    std::filesystem::create_directory_symlink("..", host("N/Sub/up"));
+    std::filesystem::create_directory_symlink(host("Far"), host("N/far"));
+    Recorder walk;
+    EXPECT_TRUE(os::enum_folder(u"\\N", u"*", u"*", true, walk));
+    std::vector<std::string> expected {
+        "file \\N\\a.mp3",
+        "folder \\N\\Sub", "file \\N\\Sub\\b.mp3", "folder \\N\\Sub\\up",
+        "folder \\N\\far", "file \\N\\far\\c.mp3",
+        "folder \\N\\loop1",
+    };
+    EXPECT_EQ(walk.seen, expected);
+}
+
+// Starting a program through the shell's "open", also in a process that was
+// itself started with SIGCHLD ignored (a setting inherited through exec).
+TEST_F(Files, ExecuteFileStartsProgramsWhateverTheChildSignalSetting)
+{
+    auto script = host("Windows/mark.sh");
+    write_file(script, "#!/bin/sh\necho \"$1\" > \"$2\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    auto broken = host("Windows/broken.sh");
+    write_file(broken, "#!/no/such/interpreter\n");
+    std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+    for (auto handler : { SIG_DFL, SIG_IGN }) {
+        SCOPED_TRACE(handler == SIG_IGN ? "SIGCHLD ignored" : "SIGCHLD default");
+        auto marker = host("mark.txt");
+        std::filesystem::remove(marker);
+        auto previous = std::signal(SIGCHLD, handler);
+        bool started = os::execute_file(u"\\Windows\\mark.sh", u"started " + text::from_utf8(marker));
+        bool missing = os::execute_file(u"\\Windows\\broken.sh", u"");
+        std::signal(SIGCHLD, previous);
+        EXPECT_TRUE(started);
+        EXPECT_FALSE(missing);
+        for (int i = 0; i < 500 && read_file(marker) != "started\n"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(read_file(marker), "started\n");
+    }
 }
 
 TEST(Patterns, Wildcards)

@@ -188,3 +188,45 @@ TEST(MessageQueue, FindsWindowsByClassAndTitle)
 }
 
 }
+
+namespace {
+
+// Input that arrives where the queue cannot wait for it (a display
+// connection without a descriptor): only pumping finds it.
+class PumpOnlySource : public platform::EventSource {
+public:
+    int descriptor() const override { return -1; }
+    void pump() override
+    {
+        if (arrived.exchange(false))
+            post_thread_message(current_thread_id(), WM_USER, 7);
+    }
+    std::atomic<bool> arrived { false };
+};
+
+}
+
+TEST(MessageQueue, InputOfASourceWithoutDescriptorArrivesWithinAFrame)
+{
+    PumpOnlySource source;
+    auto queue = MessageQueue::current();
+    queue->add_source(&source);
+    RecordingWindow window;
+    // Stands for "some other message" that would otherwise be the only
+    // thing to end the wait.
+    set_timer(window.handle, 1, 5000);
+    for (int round = 0; round < 3; ++round) {
+        std::thread input([&] {
+            std::this_thread::sleep_for(30ms);
+            source.arrived = true;
+        });
+        Message message;
+        ASSERT_TRUE(get_message(message));
+        input.join();
+        // Not the timer: the input came first.
+        EXPECT_EQ(message.message, static_cast<uint32_t>(WM_USER));
+        EXPECT_EQ(message.wparam, 7u);
+    }
+    kill_timer(window.handle, 1);
+    queue->remove_source(&source);
+}

@@ -4,7 +4,9 @@
 #include "platform/RegistryStore.h"
 #include "tests/support/TestSupport.h"
 
+#include <chrono>
 #include <filesystem>
+#include <sqlite3.h>
 #include <fstream>
 
 namespace {
@@ -127,6 +129,52 @@ TEST_F(Registry, ToolExitCodesAndMessages)
         EXPECT_EQ(result.out, c.out) << line;
         EXPECT_NE(result.err.find(c.err_contains), std::string::npos) << line << ": " << result.err;
     }
+}
+
+// Deleting a key takes its whole subtree, whatever letters its name holds,
+// and nothing that only starts with the same text.
+TEST_F(Registry, DeletingAKeyTakesItsSubtreeOnly)
+{
+    const std::string software = "HKEY_CURRENT_USER\\Software\\";
+    for (std::string name : { "Plain", "Ключ", "Zürich_%" }) {
+        SCOPED_TRACE(name);
+        for (auto* below : { "", "\\Под", "\\Под\\Deeper" })
+            ASSERT_EQ(test::run_tool("tellmark-reg", { "set", software + name + below, "v", "dword", "1" }).exit_code, 0);
+        ASSERT_EQ(test::run_tool("tellmark-reg", { "set", software + name + "s", "v", "dword", "2" }).exit_code, 0);
+
+        auto deleted = test::run_tool("tellmark-reg", { "delete", software + name });
+        EXPECT_EQ(deleted.exit_code, 0) << deleted.err;
+        for (auto* below : { "", "\\Под", "\\Под\\Deeper" })
+            EXPECT_EQ(test::run_tool("tellmark-reg", { "list", software + name + below }).exit_code, 1) << below;
+        auto sibling = test::run_tool("tellmark-reg", { "get", software + name + "s", "v" });
+        EXPECT_EQ(sibling.out, "2\n");
+        EXPECT_EQ(test::run_tool("tellmark-reg", { "delete", software + name }).exit_code, 1);
+    }
+}
+
+// A write whose statement fails half-way leaves no transaction open behind
+// it: later writes of this process and of others go through at once.
+TEST_F(Registry, FailedWriteRollsBack)
+{
+    ASSERT_TRUE(os::reg_write_dword(key, u"Before", 1));
+    // Stands in for any statement failing inside the transaction.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(host("registry.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN NEW.path LIKE '%Refused%'"
+                               " BEGIN SELECT RAISE(ABORT, 'refused'); END", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_FALSE(os::reg_write_dword(u"HKEY_CURRENT_USER\\Software\\Refused", u"x", 1));
+    EXPECT_FALSE(os::reg_write_string(u"HKEY_CURRENT_USER\\Software\\Refused\\Deeper", u"x", u"y"));
+    EXPECT_TRUE(os::reg_write_dword(key, u"After", 2));
+    auto start = std::chrono::steady_clock::now();
+    auto other = test::run_tool("tellmark-reg", { "set", "HKEY_CURRENT_USER\\Software\\Orvane", "Other", "dword", "3" });
+    EXPECT_EQ(other.exit_code, 0) << other.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the other process waited for a lock";
+    uint32_t number = 0;
+    EXPECT_TRUE(os::reg_read_dword(u"HKEY_CURRENT_USER\\Software\\Orvane", u"Other", number));
+    EXPECT_EQ(number, 3u);
+    EXPECT_FALSE(platform::RegistryStore::instance().key_exists("HKEY_CURRENT_USER\\Software\\Refused"));
 }
 
 TEST_F(Registry, DamagedStoreFailsLoudlyWithoutLosingTheFile)

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +85,60 @@ TEST_F(Program, TwoStartsAtOnceLeaveOneRunning)
     EXPECT_TRUE(survivor.running());
     survivor.signal(SIGTERM);
     EXPECT_EQ(survivor.wait_exit(patience), 0);
+}
+
+// A device folder so deep that the socket's path does not fit a socket
+// address: the later start must still find the first instance and hand over.
+TEST_F(Program, LaterStartHandsOverFromADeepDeviceFolder)
+{
+    auto deep = host(std::string(120, 'd'));
+    std::filesystem::create_directories(deep);
+    setenv("TELLMARK_DEVICE", deep.c_str(), 1);
+    ASSERT_GT(SingleInstance::socket_path(u"SkinnerClass_Tellmark").size(), 108u);
+    test::ChildProcess first("tellmark", {});
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!socket_exists() && first.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(socket_exists());
+    test::ChildProcess later("tellmark", { "record" });
+    EXPECT_EQ(later.wait_exit(patience), 0);
+    EXPECT_TRUE(first.running());
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait_exit(patience), 0);
+}
+
+// While an instance runs, a later start only ever hands its command over:
+// when the running one cannot take it (a command past what the hand-over
+// carries, a stopped process), the start says why and fails, and the running
+// instance keeps its socket and takes the next command.
+TEST_F(Program, FailedHandOverNeverMakesASecondInstance)
+{
+    test::ChildProcess first("tellmark", {});
+    ASSERT_TRUE(log_shows(running));
+    // The socket file the first instance bound; another one's would be new.
+    auto socket_inode = [] {
+        struct stat info {};
+        return ::stat(SingleInstance::socket_path(u"SkinnerClass_Tellmark").c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    auto bound = socket_inode();
+    ASSERT_NE(bound, 0u);
+
+    auto too_long = test::run_tool("tellmark", { std::string(40000, 'r') });
+    EXPECT_EQ(too_long.exit_code, 1);
+    EXPECT_NE(too_long.err.find("too long"), std::string::npos) << too_long.err;
+    EXPECT_TRUE(first.running());
+
+    first.signal(SIGSTOP);
+    auto stopped = test::run_tool("tellmark", { "record" });
+    first.signal(SIGCONT);
+    EXPECT_EQ(stopped.exit_code, 1);
+    EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
+
+    EXPECT_EQ(socket_inode(), bound);
+    EXPECT_EQ(test::run_tool("tellmark", { "record" }).exit_code, 0);
+    EXPECT_TRUE(first.running());
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait_exit(patience), 0);
 }
 
 TEST_F(Program, StartsAfterAnInstanceWasKilled)

@@ -1,5 +1,6 @@
 // The notes list: newest first with one entry per path, filled by the
 // synchronous rebuild and by the background folder scanner, which must agree.
+#include "core/FileSystem.h"
 #include "core/Path.h"
 #include "notes/FolderScanner.h"
 #include "notes/NotesList.h"
@@ -220,4 +221,48 @@ TEST_F(NotesListTest, FilesOfTheSameTimeAreListedOnce)
         for (auto name : { u"same1.mp3", u"same2.mp3", u"same3.mp3" })
             list.note_found(String(u"\\My Documents\\My Audio Notes\\") + name);
     EXPECT_EQ(list.size(), before);
+}
+
+// A card folder laid out by someone hostile: names holding "\" that would name
+// another file once joined to their folder, links that loop back to the notes
+// folder, and links to folders. The rebuild and the scanner both end, list
+// no name that could not be a device name, walk each real folder once, and
+// deleting every listed note leaves the files outside the notes folder alone.
+TEST_F(NotesListTest, HostileNamesAndFolderLinks)
+{
+    write_aged(host("My Documents/victim.mp3"), "victim", 1);
+    write_aged(notes_host("..\\victim.mp3"), "bait", 1);
+    write_aged(notes_host("deep/..\\memo.mp3"), "bait", 1);
+    write_aged(host("Far/far.mp3"), "6", 4);
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(".", notes_host("a"));
+    fs::create_directory_symlink(".", notes_host("b"));
+    fs::create_directory_symlink("../..", notes_host("deep/er/up"));
+    fs::create_directory_symlink("Incoming", notes_host("linked_incoming"));
+    fs::create_directory_symlink(host("Far"), notes_host("linked_far"));
+
+    auto with_far = expected;
+    with_far.insert(with_far.begin() + 2, u"\\My Documents\\My Audio Notes\\linked_far\\far.mp3");
+
+    NotesList rebuilt;
+    rebuilt.rebuild();
+    EXPECT_EQ(paths_of(rebuilt), with_far);
+
+    NotesList scanned;
+    ScanToList to_list(scanned);
+    FolderScanner scanner(to_list);
+    for (auto& storage : notes::NotesStorage::build_storage_list())
+        scanner.queue(storage.path, true);
+    while (scanner.step()) { }
+    EXPECT_EQ(paths_of(scanned), with_far);
+    // A second scan walks the folders again: the scanner forgets them when done.
+    scanner.queue(u"\\My Documents\\My Audio Notes", true);
+    to_list.found.clear();
+    while (scanner.step()) { }
+    EXPECT_EQ(std::count(to_list.found.begin(), to_list.found.end(), with_far[2]), 1);
+
+    for (auto& path : paths_of(rebuilt))
+        EXPECT_TRUE(os::delete_file(path)) << text::to_utf8(path);
+    EXPECT_EQ(read_file(host("My Documents/victim.mp3")), "victim");
+    EXPECT_EQ(read_file(notes_host("..\\victim.mp3")), "bait");
 }

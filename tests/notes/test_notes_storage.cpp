@@ -149,6 +149,23 @@ TEST_F(NotesStorageTest, NoteEntryTakesTagFieldsOrNameAndFolder)
     write_aged(notes_host("Incoming/call.mp3"), tagged_bytes + std::string(2000, '\x55'), 5);
     write_aged(notes_host("Memo 1.wav"), std::string(1500000, '\0'), 3);
     write_aged(notes_host("broken.mp3"), std::string("ID3\x03\x00\x00\x7F\x7F\x7F\x7F" "TIT2\x7F\xFF\xFF\xFF", 18), 1);
+    // A tag of 100000 one-byte frames and one frame larger than any read
+    // buffer, with the three frames the list shows at its end.
+    auto frame = [](const char* id, const std::string& data) {
+        const auto n = static_cast<uint32_t>(data.size());
+        return std::string(id, 4) + char(n >> 24) + char(n >> 16) + char(n >> 8) + char(n) + std::string(2, '\0') + data;
+    };
+    std::string body;
+    for (int i = 0; i < 100000; ++i)
+        body += frame("PRIV", "x");
+    body += frame("PRIV", std::string(300000, 'p')) + frame("TIT2", std::string(1, '\0') + "first")
+        + frame("TIT2", std::string(1, '\0') + "second") + frame("TPE1", std::string(1, '\0') + "me")
+        + frame("TALB", std::string(1, '\0') + "alb") + std::string(1024, '\0');
+    const auto n = static_cast<uint32_t>(body.size());
+    const std::string huge = std::string("ID3\x03\x00\x00", 6) + char((n >> 21) & 0x7F) + char((n >> 14) & 0x7F)
+        + char((n >> 7) & 0x7F) + char(n & 0x7F) + body + std::string(5000, '\x55');
+    write_aged(notes_host("huge.mp3"), huge, 2);
+    const String huge_size = NoteEntry::size_text_of(huge.size());
 
     struct Case {
         const char16_t* path;
@@ -163,6 +180,7 @@ TEST_F(NotesStorageTest, NoteEntryTakesTagFieldsOrNameAndFolder)
         { u"\\My Documents\\My Audio Notes\\Memo 1.wav", u"", u"Memo 1", u"My Audio Notes", u"1.4M" },
         // A tag header with a damaged frame is still a tag: its fields are empty.
         { u"\\My Documents\\My Audio Notes\\broken.mp3", u"", u"", u"", u"18B" },
+        { u"\\My Documents\\My Audio Notes\\huge.mp3", u"me", u"first", u"alb", huge_size.c_str() },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(text::to_utf8(c.path));

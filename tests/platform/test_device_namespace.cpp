@@ -44,6 +44,33 @@ TEST_F(DeviceNamespace, CardsComeFromTheEnvironmentWithoutDuplicates)
     EXPECT_EQ(platform::DeviceNamespace::from_environment().cards().size(), 1u);
 }
 
+// "." and ".." are resolved on the device before a mount is chosen, so a path
+// names the folder it leads to and never climbs out of the device on the host.
+TEST_F(DeviceNamespace, ResolvesDotsWithinTheDevice)
+{
+    auto card = add_card("Storage Card");
+    auto ns = platform::DeviceNamespace::from_environment();
+    auto program = ns.program_folder();
+    struct {
+        const char16_t* device;
+        std::string host; // "(none)" when refused
+    } cases[] = {
+        { u"\\My Documents\\My Audio Notes\\..\\victim.mp3", device_root() + "/My Documents/victim.mp3" },
+        { u"\\Storage Card\\..\\x", device_root() + "/x" },
+        { u"\\Temp\\.\\a\\\\b", device_root() + "/Temp/a/b" },
+        { u"\\Program Files\\Tellmark\\..\\Tellmark\\x", program + "/x" },
+        { u"\\Windows\\..\\Storage Card\\y", card + "/y" },
+        { u"\\My Documents\\..\\", device_root() + "/" },
+        { u"\\..\\x", "(none)" },
+        { u"..", "(none)" },
+        { u"\\My Documents\\..\\..\\etc\\passwd", "(none)" },
+        { u"\\Storage Card\\a\\..\\..\\..\\x", "(none)" },
+        { u"/Temp/../../x", "(none)" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(ns.to_host(c.device).value_or("(none)"), c.host) << text::to_utf8(c.device);
+}
+
 TEST_F(DeviceNamespace, RefusesPathsPastTheLimit)
 {
     auto ns = platform::DeviceNamespace::from_environment();

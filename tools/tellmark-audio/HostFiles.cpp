@@ -39,7 +39,9 @@ String HostFiles::device_path(const std::string& host_path)
         return {};
     std::error_code error;
     fs::path file = fs::absolute(host_path, error);
-    if (error || !file.has_filename())
+    // "\\" separates device paths: a host name holding one would name
+    // another file (or folder) on the device.
+    if (error || !file.has_filename() || file.filename().string().find('\\') != std::string::npos)
         return {};
     const std::string name = std::string("f").append(std::to_string(m_cards.size()));
     const std::string link = m_root + "/" + name;

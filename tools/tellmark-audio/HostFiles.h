@@ -20,7 +20,8 @@ public:
     HostFiles& operator=(const HostFiles&) = delete;
 
     // The device path of a host file (which need not exist yet); empty when
-    // its folder cannot be reached.
+    // its folder cannot be reached or its name holds "\\", which no device
+    // name can.
     String device_path(const std::string& host_path);
 
 private:

@@ -93,6 +93,7 @@ std::optional<std::string> unsuitable(const std::string& format, const audio::Au
 // recording. It only pushes.
 class ChunkFeeder : public audio::AudioStage {
 public:
+    ~ChunkFeeder() override { unlink(); }
     void on_data(const audio::AudioChunk&) override {}
     audio::AudioChunk get_data(int32_t) override { return {}; }
     void push(const audio::AudioChunk& chunk) { m_output.feed(chunk); }
@@ -236,8 +237,10 @@ int run_record(const std::vector<std::string>& arguments)
             break;
         }
     }
-    // Stop as a recording stops: cut the producer off, let the active
-    // buffer drain, then take the pipeline down, which finalises the file.
+    // Stop as a recording stops: the boost stage lets go of the audio it
+    // holds back (the recording's last 0.1 s), the producer is cut off, the
+    // active buffer drains, then the pipeline goes, which finalises the file.
+    boost.flush();
     audio::connect(feeder.output(), nullptr);
     while (buffer.queued_chunks() != 0 && buffer.is_valid())
         os::sleep(0.01);
@@ -250,8 +253,13 @@ int run_record(const std::vector<std::string>& arguments)
         error = options.out + ": writing failed";
     if (!error.empty())
         return fail(error);
-    if (!std::filesystem::exists(pending.temporary_path()))
+    if (!std::filesystem::exists(pending.temporary_path())) {
+        // Audio that passed voice activation is counted; if some did, the
+        // writer is what refused it.
+        if (counter.seconds() > 0.0 || options.vas <= 0.0)
+            return fail(options.out + ": the " + options.format + " writer took none of the audio");
         return fail("nothing was recorded (the input never rose above the voice activation level)");
+    }
     if (!pending.commit(error))
         return fail(options.out + ": " + error);
     std::printf("recorded %.3f seconds\n", counter.seconds());

@@ -29,7 +29,12 @@ std::unique_ptr<WaveSource> WaveSource::open_host(const std::string& host_path, 
         error = host_path + ": no such file";
         return nullptr;
     }
-    auto source = open(host.device_path(host_path));
+    const String device_path = host.device_path(host_path);
+    if (device_path.empty()) {
+        error = host_path + ": cannot be opened through the device (a name holding \"\\\" cannot)";
+        return nullptr;
+    }
+    auto source = open(device_path);
     if (!source)
         error = host_path + ": not a file this tool can read (PCM, MS ADPCM or GSM 6.10 WAV)";
     return source;
