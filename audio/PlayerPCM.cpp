@@ -12,7 +12,9 @@ PlayerPCM::PlayerPCM()
 
 PlayerPCM::~PlayerPCM()
 {
-    // The worker pulls through this stage's input: it goes first.
+    // The worker pulls through this stage's input: cut the source off, then
+    // stop the worker (which closes the device) before the stage goes.
+    unlink();
     m_worker.reset();
 }
 

@@ -18,6 +18,7 @@ RecorderPCM::~RecorderPCM()
     // The worker feeds through this stage's output: it must be gone before
     // the stage is taken apart.
     m_impl.reset();
+    unlink();
 }
 
 AudioChunk RecorderPCM::get_data(int32_t)

@@ -174,8 +174,8 @@ void RecorderPCMImpl::feed_consumer()
 {
     // Buffers are looked at in order from the one expected next; the next
     // index moves past every buffer handed on. The lines of one pass go to
-    // the log together: every log access reads the log switch from the
-    // registry, which at full speed would cost more than the capture.
+    // the log together when it ends: every log access reads the log switch
+    // from the registry, which at full speed would cost more than the capture.
     auto log = os::get_log();
     const int first = m_next;
     for (int i = 0; i < buffer_count && m_device; ++i) {
@@ -192,6 +192,8 @@ void RecorderPCMImpl::feed_consumer()
         // One copy into a fresh block, so the buffer can go back at once.
         AudioChunk chunk(header.lpData, bytes, AudioFormat { m_channels, m_bits_per_sample, m_sample_rate });
         log << "recorder->feed_consumer buffer:" << h << " size:" << bytes << "\n";
+        // A buffer returned empty (a stop at a buffer boundary) is not handed
+        // on: an empty chunk means "no data" everywhere in the chain.
         if (bytes > 0)
             m_owner.output().feed(chunk);
         header.dwBytesRecorded = 0;

@@ -20,6 +20,7 @@ constexpr uint32_t max_seconds = 30;
 
 class Puller final : public audio::AudioStage {
 public:
+    ~Puller() override { unlink(); }
     void on_data(const audio::AudioChunk&) override { }
     audio::AudioChunk get_data(int32_t) override { return {}; }
 };

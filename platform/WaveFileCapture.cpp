@@ -47,6 +47,7 @@ std::unique_ptr<audio::PlaybackSource> open_source(const std::string& host_path)
 // Pulls from a source's output as the player does: through an input linked to it.
 class Puller final : public audio::AudioStage {
 public:
+    ~Puller() override { unlink(); }
     void on_data(const audio::AudioChunk&) override { }
     audio::AudioChunk get_data(int32_t) override { return {}; }
 };

@@ -16,6 +16,7 @@ using test::eventually;
 // test can change the device under a collection pass.
 class HoldingCollector : public test::ChunkCollector {
 public:
+    ~HoldingCollector() override { unlink(); }
     void on_data(const audio::AudioChunk& chunk) override
     {
         {

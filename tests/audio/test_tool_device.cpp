@@ -118,6 +118,30 @@ TEST_F(ToolDevice, SdlDevicePlaysAndCapturesInRealTime)
     EXPECT_EQ(data_of(host("out.wav")).size(), 2u * 22050 * 4 / 10);
 }
 
+TEST_F(ToolDevice, InterruptEndsCaptureAndPlaybackCleanly)
+{
+    // Real-time pace, so both are still running when the interrupt comes.
+    unsetenv("TELLMARK_AUDIO_FAST");
+    const std::string in = speech("in.wav", 8000, 20.0);
+    setenv("TELLMARK_AUDIO_IN", in.c_str(), 1);
+    setenv("TELLMARK_AUDIO_OUT", host("heard.wav").c_str(), 1);
+    const std::string tool = test::bin_dir() + "/tellmark-audio";
+    for (const std::string& command : { "capture '" + host("out.wav") + "' --seconds 20 --format GSM", "play '" + in + "'" }) {
+        SCOPED_TRACE(command);
+        auto result = test::run_tool("/bin/sh", { "-c", "'" + tool + "' " + command + " & p=$!; sleep 0.6; kill -INT $p; wait $p" });
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+    }
+    // What was captured until then is a whole file; what was heard, too.
+    auto info = audio({ "info", host("out.wav") });
+    ASSERT_EQ(info.exit_code, 0) << info.err;
+    const size_t captured = data_of(host("out.wav")).size();
+    EXPECT_GT(captured, 0u);
+    EXPECT_LT(captured, 20u * 1625);
+    const size_t heard = data_of(host("heard.wav")).size();
+    EXPECT_GT(heard, 0u);
+    EXPECT_LT(heard, 20u * 16000);
+}
+
 TEST_F(ToolDevice, MissingDevicesAndFilesAreOneLineAndExitOne)
 {
     struct Case {
@@ -133,7 +157,10 @@ TEST_F(ToolDevice, MissingDevicesAndFilesAreOneLineAndExitOne)
         { "file", "", { "capture", host("x.wav"), "--seconds", "1", "--format", "PCM" },
             "tellmark-audio: file audio capture: no device (TELLMARK_AUDIO_IN is not set)" },
         { "file", "", { "play", host("none.wav") }, "tellmark-audio: " + host("none.wav") + ": no such file" },
+        { "file", "", { "play", host("in.wav") }, "tellmark-audio: file audio playback: cannot write " + device_root() },
     };
+    // The output named is a folder.
+    setenv("TELLMARK_AUDIO_OUT", device_root().c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         setenv("TELLMARK_AUDIO", c.backend, 1);

@@ -199,6 +199,29 @@ TEST_F(WaveDevice, TheProgramsBeepsAreShortClearTones)
     }
 }
 
+TEST_F(WaveDevice, NullDeviceCapturesSilenceOfTheFormat)
+{
+    m_override.reset();
+    m_api = std::make_unique<WaveDeviceApi>(std::make_unique<WaveBackendNull>());
+    m_override = std::make_unique<WaveApi::Override>(*m_api);
+    struct Case {
+        int32_t bits;
+        uint8_t silence;
+    };
+    for (const Case& c : { Case { 16, 0x00 }, Case { 8, 0x80 } }) {
+        SCOPED_TRACE(c.bits);
+        test::ChunkCollector collector;
+        audio::RecorderPCM recorder(1, 8000, c.bits);
+        audio::connect(recorder.output(), collector.input());
+        recorder.start();
+        ASSERT_TRUE(collector.wait_for(1));
+        audio::connect(recorder.output(), nullptr);
+        const auto bytes = test::bytes_of(collector.chunks().front());
+        EXPECT_EQ(bytes, std::vector<uint8_t>(static_cast<size_t>(1600 * c.bits / 8), c.silence));
+        EXPECT_TRUE(recorder.is_ok());
+    }
+}
+
 TEST_F(WaveDevice, DeviceRefusesBadFormatsStaleHandlesAndClosingWithBuffersQueued)
 {
     WaveDeviceApi api(std::make_unique<WaveBackendNull>());

@@ -112,6 +112,7 @@ public:
         , m_chain_is_behind(std::move(chain_is_behind))
     {
     }
+    ~CaptureLimit() override { unlink(); }
     void on_data(const audio::AudioChunk& chunk) override
     {
         while (m_chain_is_behind && m_chain_is_behind())
