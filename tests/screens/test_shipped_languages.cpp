@@ -5,6 +5,7 @@
 #include "screens/Languages.h"
 #include "tests/support/TestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -20,6 +21,32 @@ std::string read_host_file(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The keys the shipped skins' texts name, as the build lists them.
+std::set<String> skin_keys()
+{
+    std::set<String> keys;
+    for (auto& entry : std::filesystem::directory_iterator(test::bin_dir() + "/skins/bin")) {
+        if (entry.path().extension() != ".skin")
+            continue;
+        auto listed = test::run_tool("tellmark-skin", { "keys", entry.path().string() });
+        EXPECT_EQ(listed.exit_code, 0) << listed.err;
+        std::istringstream lines(listed.out);
+        std::string line;
+        while (std::getline(lines, line))
+            keys.insert(text::from_utf8(line));
+    }
+    return keys;
+}
+
+// Every key the program uses: its code's and its skins'.
+std::set<String> used_keys()
+{
+    std::set<String> used(std::begin(keys::all), std::end(keys::all));
+    auto skins = skin_keys();
+    used.insert(skins.begin(), skins.end());
+    return used;
+}
+
 screens::Dictionary shipped(const char16_t* name)
 {
     screens::Dictionary dictionary;
@@ -31,6 +58,8 @@ TEST(ShippedLanguages, EveryKeyOfTheProgramIsTranslated)
 {
     std::set<String> listed(std::begin(keys::all), std::end(keys::all));
     ASSERT_EQ(listed.size(), std::size(keys::all)) << "a key is listed twice";
+    listed = used_keys();
+    ASSERT_TRUE(listed.contains(u"skin_Keypad_2")) << "the default skin's keys are not listed";
     for (auto name : { u"english.lng", u"russian.lng" }) {
         SCOPED_TRACE(text::to_utf8(name));
         auto bytes = read_host_file(test::bin_dir() + "/" + text::to_utf8(name));
@@ -104,7 +133,7 @@ TEST(ShippedLanguages, DumpListsEveryEntrySortedByKey)
                 EXPECT_EQ(line.substr(tab + 1), std::string(name) == "english.lng" ? "Cancel" : "Отмена");
             }
         }
-        EXPECT_EQ(dumped.size(), std::size(keys::all));
+        EXPECT_EQ(dumped.size(), used_keys().size());
         EXPECT_TRUE(std::is_sorted(dumped.begin(), dumped.end()));
     }
 }

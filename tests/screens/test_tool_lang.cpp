@@ -79,6 +79,56 @@ TEST_F(ToolLang, CheckAgainstAReferenceFindsMissingAndUnknownKeysAndLostMacros)
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
 }
 
+// The build lists the keys the skin and the program's code use, and checks
+// every language against those lists.
+TEST_F(ToolLang, CheckNeedsEveryListedKeyWithAText)
+{
+    auto skin_keys = file("skin.keys", "Ok\r\n\nЗапись\n");
+    auto code_keys = file("code.keys", "Cancel\n");
+    struct {
+        const char* name;
+        std::u16string contents;
+        std::vector<std::string> expected; // empty: no problem
+    } cases[] = {
+        { "all.lng", u"Ok=OK\r\nЗапись=Recording\r\nCancel=Cancel\r\n", {} },
+        { "lacking.lng", u"Ok=OK\r\nCancel=Cancel\r\n", { "lacks key 'Запись', which " + skin_keys + " needs" } },
+        { "empty.lng", u"Ok=OK\r\nЗапись=Recording\r\nCancel=\r\n",
+            { ":3: empty text for 'Cancel', which " + code_keys + " needs" } },
+        { "neither.lng", u"Other=x\r\n", { "lacks key 'Ok'", "lacks key 'Cancel'", "1 keys, 3 problems" } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = file(c.name, test::utf16_file(c.contents));
+        auto result = run({ "check", path, "--needs", skin_keys, "--needs", code_keys });
+        EXPECT_EQ(result.exit_code, c.expected.empty() ? 0 : 1) << result.out;
+        for (auto& expected : c.expected)
+            EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
+    }
+    // Together with a reference, both checks run.
+    auto reference = file("reference.lng", test::utf16_file(u"Ok=OK\r\nMore=more\r\n"));
+    auto result = run({ "check", file("x.lng", test::utf16_file(u"Ok=ОК\r\n")), "--needs", code_keys,
+        "--against", reference });
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("missing key 'More'"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("lacks key 'Cancel'"), std::string::npos) << result.out;
+}
+
+TEST_F(ToolLang, KeysListWhatTheCodeLooksUpAndTheShippedLanguagesHoldThem)
+{
+    auto keys = run({ "keys" });
+    ASSERT_EQ(keys.exit_code, 0) << keys.err;
+    for (auto key : { "\nHelp_link\n", "\nConfirm_deleting\n", "\nCancel\n" })
+        EXPECT_NE(("\n" + keys.out).find(key), std::string::npos) << key;
+    auto listed = file("code.keys", keys.out);
+    for (auto name : { "english.lng", "russian.lng" }) {
+        auto result = run({ "check", test::bin_dir() + "/" + name, "--needs", listed });
+        EXPECT_EQ(result.exit_code, 0) << result.out;
+    }
+    auto result = run({ "check", file("short.lng", test::utf16_file(u"Cancel=x\r\n")), "--needs", listed });
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("lacks key 'Help_link'"), std::string::npos) << result.out;
+}
+
 TEST_F(ToolLang, EncodeWritesUtf16WithByteOrderMarkAndCrLf)
 {
     auto source = file("source.txt", "a=б\nc=d\r\n");
@@ -110,6 +160,10 @@ TEST_F(ToolLang, ExitCodes)
         { { "dump", m_dir.path() + "/absent.lng" }, 1 },
         { { "check", m_dir.path() + "/absent.lng" }, 1 },
         { { "check", clean, "--against", m_dir.path() + "/absent.lng" }, 1 },
+        { { "check", clean, "--needs" }, 2 },
+        { { "check", clean, "--against", clean, "--against", clean }, 2 },
+        { { "check", clean, "--needs", m_dir.path() + "/absent.txt" }, 1 },
+        { { "keys", clean }, 2 },
         { { "dump", clean }, 0 },
     };
     for (auto& c : cases) {

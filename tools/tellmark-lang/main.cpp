@@ -4,10 +4,14 @@
 //       every entry as key<TAB>text, sorted by key as the program orders
 //       them; control characters, backslashes and broken UTF-16 are escaped
 //       (\t \r \n \\ \uXXXX), so each entry is one line.
-//   tellmark-lang check FILE [--against REFERENCE]
+//   tellmark-lang check FILE [--against REFERENCE] [--needs KEYS]...
 //       broken lines, duplicate keys and, with a reference, keys missing from
 //       FILE, keys the reference lacks and %macros% of the reference's text
-//       that FILE's text drops. One line per problem, then a summary.
+//       that FILE's text drops; with --needs, every key listed in KEYS (a
+//       UTF-8 text file, one key a line) that FILE lacks or leaves empty. One
+//       line per problem, then a summary.
+//   tellmark-lang keys
+//       every key the program's own code looks up, one a line, for --needs.
 //   tellmark-lang encode SOURCE OUTPUT
 //       a UTF-8 source (the same format) written as UTF-16LE with byte-order
 //       mark and CR LF line ends, as the program's language files are kept.
@@ -16,6 +20,7 @@
 // (or a file that cannot be read or written), 2 usage.
 #include "core/Text.h"
 #include "screens/LanguageFile.h"
+#include "screens/LanguageKeys.h"
 
 #include <cstdio>
 #include <fstream>
@@ -33,7 +38,8 @@ int usage(const std::string& problem)
     std::fprintf(stderr, "tellmark-lang: %s\n", problem.c_str());
     std::fprintf(stderr,
         "usage: tellmark-lang dump FILE\n"
-        "       tellmark-lang check FILE [--against REFERENCE]\n"
+        "       tellmark-lang check FILE [--against REFERENCE] [--needs KEYS]...\n"
+        "       tellmark-lang keys\n"
         "       tellmark-lang encode SOURCE OUTPUT\n");
     return 2;
 }
@@ -165,7 +171,28 @@ std::vector<String> macros(StringView text)
     return found;
 }
 
-int check(const std::string& path, const std::string& reference_path)
+// The keys of a --needs file: one UTF-8 key a line, blank lines skipped,
+// line ends of either kind. An error text when it cannot be read.
+std::string read_needed_keys(const std::string& path, std::vector<String>& keys)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "cannot open the file";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        auto key = text::from_utf8(line);
+        if (text::to_utf8(key) != line)
+            return "not valid UTF-8";
+        keys.push_back(std::move(key));
+    }
+    return in.bad() ? "read error" : "";
+}
+
+int check(const std::string& path, const std::string& reference_path, const std::vector<std::string>& needs_paths)
 {
     FileReport report;
     if (auto error = read_host_file(path, report); !error.empty()) {
@@ -194,6 +221,21 @@ int check(const std::string& path, const std::string& reference_path)
         for (auto& [key, entry] : report.m_entries)
             if (!reference.m_entries.contains(key))
                 problems.push_back({ entry.line, "key '" + text::to_utf8(key) + "' is not in " + reference_path });
+    }
+    for (auto& needs_path : needs_paths) {
+        std::vector<String> needed;
+        if (auto error = read_needed_keys(needs_path, needed); !error.empty()) {
+            std::printf("%s: %s\n", needs_path.c_str(), error.c_str());
+            return 1;
+        }
+        for (auto& key : needed) {
+            auto found = report.m_entries.find(key);
+            if (found == report.m_entries.end())
+                problems.push_back({ 0, "lacks key '" + text::to_utf8(key) + "', which " + needs_path + " needs" });
+            else if (found->second.text.empty())
+                problems.push_back({ found->second.line, "empty text for '" + text::to_utf8(key) + "', which "
+                        + needs_path + " needs" });
+        }
     }
     for (auto& problem : problems) {
         if (problem.line)
@@ -258,11 +300,24 @@ int main(int argc, char** argv)
         return dump(args[1]);
     }
     if (command == "check") {
-        if (args.size() == 2)
-            return check(args[1], {});
-        if (args.size() == 4 && args[2] == "--against")
-            return check(args[1], args[3]);
-        return usage("check takes FILE [--against REFERENCE]");
+        if (args.size() < 2)
+            return usage("check takes FILE [--against REFERENCE] [--needs KEYS]...");
+        std::string reference;
+        std::vector<std::string> needs;
+        for (size_t i = 2; i < args.size(); i += 2) {
+            if (i + 1 >= args.size() || (args[i] != "--against" && args[i] != "--needs")
+                || (args[i] == "--against" && !reference.empty()))
+                return usage("check takes FILE [--against REFERENCE] [--needs KEYS]...");
+            (args[i] == "--against" ? reference : needs.emplace_back()) = args[i + 1];
+        }
+        return check(args[1], reference, needs);
+    }
+    if (command == "keys") {
+        if (args.size() != 1)
+            return usage("keys takes nothing");
+        for (auto key : screens::language_keys::all)
+            std::printf("%s\n", text::to_utf8(key).c_str());
+        return 0;
     }
     if (command == "encode") {
         if (args.size() != 3)
