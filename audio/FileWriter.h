@@ -11,6 +11,9 @@ class FileWriter : public AudioStage {
 public:
     // False once writing failed; later chunks are then not written.
     virtual bool is_ok() = 0;
+    // Hands what the writer holds back to the file now; false when that
+    // failed. Writers that write every chunk at once have nothing to do.
+    virtual bool flush() { return is_ok(); }
 
     AudioChunk get_data(int32_t) override { return {}; }
 };

@@ -14,8 +14,9 @@ public:
     AudioChunk get_data(int32_t count) override;
     // A chunk pushed in is transformed and pushed on whole.
     void on_data(const AudioChunk& chunk) override;
-    // Drops the carried data (after a seek, say).
-    void clear_carry();
+    // Drops the carried data (after a seek, say); decoders that keep state
+    // from earlier input drop that too.
+    virtual void clear_carry();
 
 protected:
     // Called with the stage lock held; may return an empty chunk when the

@@ -30,4 +30,9 @@ bool RecordPipeline::is_writer_ok()
     return m_writer->is_ok();
 }
 
+bool RecordPipeline::flush_writer()
+{
+    return m_writer->flush();
+}
+
 }

@@ -22,6 +22,10 @@ public:
 
     StageInput& input();
     bool is_writer_ok();
+    // Makes the file hold everything the writer received so far (see
+    // FileWriter::flush); the recording calls it when the active buffer has
+    // run empty.
+    bool flush_writer();
     const String& format_name() const { return m_format_name; }
 
 private:

@@ -20,7 +20,8 @@ public:
     using Row = std::function<std::unique_ptr<PlaybackSource>(StringView file_name)>;
 
     explicit SourceFactory(std::vector<Row> rows);
-    // The program's readers in their order: PCM, ADPCM and GSM WAV.
+    // The program's readers in their order: PCM, ADPCM and GSM WAV, Ogg
+    // Vorbis, Musepack, MP3.
     static const SourceFactory& standard();
 
     // The source of the first row that accepts the file, or null.

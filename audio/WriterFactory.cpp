@@ -2,6 +2,8 @@
 
 #include "audio/codec/EncoderADPCM.h"
 #include "audio/codec/EncoderGSM.h"
+#include "audio/mp3/EncoderMP3.h"
+#include "audio/mp3/FileWriterMP3.h"
 #include "audio/wav/FileWriterADPCM.h"
 #include "audio/wav/FileWriterGSM.h"
 #include "audio/wav/FileWriterWAV.h"
@@ -15,6 +17,7 @@ std::vector<WriterRow> standard_rows()
 {
     return {
         { u"PCM", nullptr, make_writer<FileWriterWAV> },
+        { u"mp3", make_encoder<EncoderMP3>, make_writer<FileWriterMP3> },
         { u"ADPCM", make_encoder<EncoderADPCM>, make_writer<FileWriterADPCM> },
         { u"GSM", make_encoder<EncoderGSM>, make_writer<FileWriterGSM> },
     };

@@ -34,6 +34,8 @@ public:
     bool truncate(int64_t size) { return m_file.truncate(size); }
     bool flush() { return m_file.sync(); }
     void close() { m_file.close(); }
+    // The platform's error number of the last failed operation.
+    int last_error() const { return m_file.last_error(); }
 
 private:
     platform::HostFile m_file;

@@ -36,14 +36,16 @@ void ProgressWidget::layout_line(Axis axis)
 {
     const int start = axis == Axis::horizontal ? position().x : position().y;
     const int room = axis == Axis::horizontal ? size().width : size().height;
-    const double value = std::clamp(m_value, -1e6, 1e6);
     for (auto& child : children()) {
         const ScaleMode mode = child->anchor(axis);
         const int leading = component(child->border_min(), axis);
         const int trailing = component(child->border_max(), axis);
         int preferred = child->preferred(axis).preferred;
-        if (child->id() == u"#line")
-            preferred = std::max(0, static_cast<int>((room - leading - trailing) * value));
+        if (child->id() == u"#line") {
+            // Truncated toward zero and held to 0 ... room, whatever value a caller set.
+            const double extent = static_cast<double>(room - leading - trailing) * m_value;
+            preferred = extent <= 0 ? 0 : static_cast<int>(std::min<double>(extent, std::max(room, 0)));
+        }
         const int extent = axis_size(mode, leading, preferred, trailing, room);
         const int offset = axis_offset(mode, leading, extent, trailing, room);
         child->place(axis, start + offset, extent);

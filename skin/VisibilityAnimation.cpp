@@ -1,10 +1,16 @@
 #include "skin/VisibilityAnimation.h"
 
+#include "skin/WidgetAnimation.h"
+
 namespace skin {
 
 AnimationFactory& AnimationFactory::shared()
 {
-    static AnimationFactory factory;
+    static AnimationFactory factory = [] {
+        AnimationFactory made;
+        register_visibility_animations(made);
+        return made;
+    }();
     return factory;
 }
 

@@ -217,7 +217,7 @@ void Widget::shown_changed(bool shown)
         // shows again.
         m_render_surface.recreate({ 0, 0 });
         m_cache_drawn = false;
-        m_captured_child = nullptr;
+        release_capture();
     }
 }
 

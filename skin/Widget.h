@@ -18,6 +18,7 @@
 
 #include "core/Text.h"
 #include "skin/Geometry.h"
+#include "skin/InputEvent.h"
 #include "skin/PixelOp.h"
 #include "skin/Properties.h"
 #include "skin/RenderSurface.h"
@@ -144,11 +145,31 @@ public:
 
     // Painting (see the top of this file).
     void paint(RenderSurface& canvas, Point origin);
+    // The widget's own drawing and its children's at origin, bypassing its
+    // cache and animation (what an animation snapshots).
+    void paint_content(RenderSurface& canvas, Point origin) { draw(canvas, origin); }
     bool cached() const { return m_cache; }
     RenderSurface& render_surface() { return m_render_surface; }
     const RenderSurface& render_surface() const { return m_render_surface; }
     VisibilityAnimation* animation() const { return m_animation.get(); }
     void set_animation(std::unique_ptr<VisibilityAnimation> animation) { m_animation = std::move(animation); }
+    std::unique_ptr<VisibilityAnimation> take_animation() { return std::move(m_animation); }
+    // Draws the widget and its children at origin whether or not it is
+    // shown (the snapshot an animation moves).
+    void draw_snapshot(RenderSurface& canvas, Point origin) { draw(canvas, origin); }
+
+    // Input (skin/WidgetInput.cpp) --------------------------------------------
+    // Whether point (form coordinates) lies on the widget.
+    virtual bool hit_test(Point point) const;
+    // Presses and releases; true when taken. The base routes them to the
+    // children with pointer capture.
+    virtual bool pointer(const PointerEvent& event);
+    // Moves while the stylus is down; the base follows the capture chain.
+    virtual bool pointer_move(const PointerEvent& event);
+    // The base offers the key to the visible children in order.
+    virtual bool key(const KeyEvent& event);
+    // Sends the captured child a release (all fields clear) and drops the capture.
+    void release_capture();
 
 protected:
     // The widget's own drawing at origin; the base paints the children.

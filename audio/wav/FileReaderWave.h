@@ -4,7 +4,7 @@
 // playback source needs (format, bit rate, duration, seek).
 #pragma once
 
-#include "audio/AudioStage.h"
+#include "audio/FileReader.h"
 #include "audio/wav/RiffFile.h"
 #include "audio/wav/WaveHeader.h"
 #include "core/Text.h"
@@ -14,7 +14,7 @@
 
 namespace audio {
 
-class FileReaderWave : public AudioStage {
+class FileReaderWave : public FileReader {
 public:
     ~FileReaderWave() override { unlink(); }
     // PCM: count frames; block-coded: count blocks. An empty chunk when not
@@ -22,19 +22,16 @@ public:
     // block-coded one returns the whole blocks it got and steps back to the
     // last block boundary.
     AudioChunk get_data(int32_t count) override;
-    // A reader only produces.
-    void on_data(const AudioChunk&) override {}
-
-    bool is_valid();
-    bool at_end();
-    int32_t channels();
-    int32_t bits_per_sample();
-    int32_t sample_rate();
-    int32_t bit_rate();
+    bool is_valid() override;
+    bool at_end() override;
+    int32_t channels() override;
+    int32_t bits_per_sample() override;
+    int32_t sample_rate() override;
+    int32_t bit_rate() override;
     // 0 for an invalid reader.
-    double duration();
+    double duration() override;
     // Moves to the frame (or block) holding that time, clamped to the data.
-    void seek(double seconds);
+    void seek(double seconds) override;
     // Frames per block (1 for PCM), and bytes per frame or block.
     uint32_t samples_per_block();
     uint32_t block_align();

@@ -196,8 +196,11 @@ TEST_F(TellmarkPkg, FullDiskWhileCopyingKeepsThePreviousInstall)
 {
     // A small file system for the device's program files, so the copy of
     // the program runs out of room half way.
+    // Room for a small install (the setup library and a bit), not for a big one.
+    auto room = fs::file_size(test::bin_dir() + "/libtellmark-setup.so") + (1 << 20);
     fs::create_directories(host("Program Files"));
-    auto mount = test::run_tool("/bin/mount", { "-t", "tmpfs", "-o", "size=4m", "tmpfs", host("Program Files") });
+    auto mount = test::run_tool("/bin/mount",
+        { "-t", "tmpfs", "-o", "size=" + std::to_string(room / 1024 + 1) + "k", "tmpfs", host("Program Files") });
     if (mount.exit_code != 0)
         GTEST_SKIP() << "no right to mount a small file system: " << mount.err;
     struct Unmount {
@@ -213,7 +216,7 @@ TEST_F(TellmarkPkg, FullDiskWhileCopyingKeepsThePreviousInstall)
     auto before = program_state();
 
     auto big = make_package();
-    write_file(big + "/big.wav", std::string(6 << 20, '\x55'));
+    write_file(big + "/big.wav", std::string(room, '\x55'));
     auto result = test::run_tool("tellmark-pkg", { "install", big });
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;

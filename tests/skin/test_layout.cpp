@@ -267,6 +267,8 @@ TEST(ProgressLine, TakesItsShareOfTheBar)
     EXPECT_EQ(line->rect(), (Rect { 12, 21, 96, 10 }));
     bar.set_value(-0.5);
     EXPECT_EQ(line->rect(), (Rect { 12, 21, 0, 10 }));
+    bar.set_value(1e12);
+    EXPECT_EQ(line->rect(), (Rect { 12, 21, 98, 10 })) << "a value far above 1: as large as MIN_SIDE allows";
     EXPECT_DOUBLE_EQ(bar.position_fraction({ 35, 0 }), 0.25);
     EXPECT_DOUBLE_EQ(bar.position_fraction({ 0, 0 }), -0.1);
 }

@@ -1,5 +1,8 @@
 // tellmark-skin: compiling a readable source (and its errors, which name the
 // line), dumping and rendering a form, and the splash skin the build makes.
+#include "skin/ImageWidget.h"
+#include "skin/Properties.h"
+#include "skin/Widget.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstring>
@@ -216,6 +219,32 @@ TEST(SplashSkin, RendersTheSameAtDoubleScale)
     // The logo's white card in the middle of the accent background.
     EXPECT_EQ(one.at(10, 10), (Rgb { 0x00, 0x79, 0x7B }));
     EXPECT_EQ(one.at(170, 220), (Rgb { 255, 255, 255 }));
+}
+
+class SplashFromProgramFolder : public test::DeviceFixture { };
+
+TEST_F(SplashFromProgramFolder, LoadsWhereTheProgramLooks)
+{
+    const struct {
+        int dpi, width, height;
+        skin::Rect logo;
+    } cases[] = {
+        { 96, 480, 640, { 160, 208, 160, 160 } },
+        { 192, 960, 1280, { 320, 416, 320, 320 } },
+    };
+    for (const auto& c : cases) {
+        skin::Properties skin;
+        skin::DisplayConfig config;
+        config.dpi = c.dpi;
+        ASSERT_TRUE(skin.load_skin(u"%app_path%/skins/bin/splash.skin", config));
+        skin::Widget root;
+        skin::build_form_or_throw(root, skin, u"FormSplash");
+        root.place_horizontal(0, c.width);
+        root.place_vertical(0, c.height);
+        auto& logo = skin::find_or_throw<skin::ImageWidget>(root, u"imgSplashLogo");
+        EXPECT_EQ(logo.rect(), c.logo) << c.dpi;
+        EXPECT_FALSE(logo.picture().empty());
+    }
 }
 
 }

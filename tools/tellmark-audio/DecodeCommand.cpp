@@ -1,10 +1,11 @@
 // tellmark-audio decode FILE OUT.wav: runs a file through playback's reader
-// and decoder and writes the PCM to a 16-bit PCM WAV file.
+// and decoder (any format playback plays) and writes the PCM to a 16-bit PCM
+// WAV file.
 #include "audio/wav/FileWriterWAV.h"
 #include "tools/tellmark-audio/Command.h"
 #include "tools/tellmark-audio/HostFiles.h"
 #include "tools/tellmark-audio/PendingOutput.h"
-#include "tools/tellmark-audio/WaveSource.h"
+#include "tools/tellmark-audio/HostSource.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +54,7 @@ int run_decode(const std::vector<std::string>& arguments)
     const std::string& out = arguments[1];
     HostFiles host;
     std::string error;
-    auto source = WaveSource::open_host(in, host, error);
+    auto source = HostSource::open_host(in, host, error);
     if (!source) {
         std::fprintf(stderr, "tellmark-audio: %s\n", error.c_str());
         return 1;
@@ -80,7 +81,7 @@ int run_decode(const std::vector<std::string>& arguments)
         ok = writer.is_ok();
         if (ok && frames == 0) {
             // An empty file still gets a header, so the output is a valid WAV.
-            writer.on_data(audio::AudioChunk(size_t { 0 }, audio::AudioFormat { source->reader().channels(), 16, source->reader().sample_rate() }));
+            writer.on_data(audio::AudioChunk(size_t { 0 }, audio::AudioFormat { source->source().channels(), 16, source->source().sample_rate() }));
         }
     }
     if (!ok || !std::filesystem::exists(pending.temporary_path())) {

@@ -51,7 +51,7 @@ int run_play(const std::vector<std::string>& arguments)
     HostFiles host;
     auto source = audio::SourceFactory::standard().make(host.device_path(file));
     if (!source) {
-        std::fprintf(stderr, "tellmark-audio: %s: not a file the player reads (PCM, MS ADPCM or GSM 6.10 WAV)\n", file.c_str());
+        std::fprintf(stderr, "tellmark-audio: %s: not a file the player reads (PCM, MS ADPCM or GSM 6.10 WAV, Ogg Vorbis, Musepack or MP3)\n", file.c_str());
         return 1;
     }
     platform::SignalWatcher signals([](int) { });

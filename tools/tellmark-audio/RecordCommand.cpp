@@ -1,5 +1,9 @@
-// tellmark-audio record IN.wav OUT --format PCM|ADPCM|GSM [--boost SETTING]
-// [--vas LEVEL]: the recording chain run offline. IN is cut into 200 ms
+// tellmark-audio record IN OUT --format FORMAT [--bitrate KBPS] [--title T]
+// [--boost SETTING] [--vas LEVEL]: the recording chain run offline. IN is any
+// file playback reads. The MP3 recording formats (Mp3Low, Mp3Middle,
+// Mp3High) first turn it into 16-bit mono at their rate, as the device
+// captures for them; "mp3" encodes it as it is at --bitrate kbit/s. --title
+// writes the tag a new note gets in front of the MP3 audio. IN is cut into 200 ms
 // chunks as the capture worker cuts the device's buffers, pushed through
 // boost, level meter and duration counter into the active buffer, whose
 // worker encodes and writes them; voice activation is checked after every
@@ -8,14 +12,21 @@
 #include "audio/BoostStage.h"
 #include "audio/DurationCounter.h"
 #include "audio/LevelMeter.h"
+#include "audio/SourceFactory.h"
 #include "audio/StageLink.h"
 #include "audio/VoiceActivation.h"
 #include "audio/WriterFactory.h"
+#include "audio/id3/Id3FileStream.h"
+#include "audio/id3/Id3v2Tag.h"
 #include "core/Clock.h"
+#include "core/File.h"
+#include "platform/LocalTime.h"
+#include "notes/Settings.h"
 #include "tools/tellmark-audio/Command.h"
 #include "tools/tellmark-audio/HostFiles.h"
 #include "tools/tellmark-audio/PendingOutput.h"
-#include "tools/tellmark-audio/WaveSource.h"
+#include "tools/tellmark-audio/HostSource.h"
+#include "tools/tellmark-audio/MonoConverter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +49,22 @@ struct Options {
     std::string format;
     std::string boost { "BoostOff" };
     double vas { 0.0 };
+    int32_t kbps { 0 };
+    std::string title;
+    bool has_title { false };
+
+    bool is_mp3() const { return format == "mp3" || format.rfind("Mp3", 0) == 0; }
+    // The writer factory's name of the format.
+    std::string writer_format() const { return is_mp3() ? "mp3" : format; }
 };
+
+bool is_known_format(const std::string& format)
+{
+    for (const char* known : { "PCM", "ADPCM", "GSM", "mp3", "Mp3Low", "Mp3Middle", "Mp3High" })
+        if (format == known)
+            return true;
+    return false;
+}
 
 // Parses the arguments; an error message when they are wrong.
 std::optional<std::string> parse(const std::vector<std::string>& arguments, Options& options)
@@ -46,12 +72,22 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Opti
     std::vector<std::string> positional;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if (a == "--format" || a == "--boost" || a == "--vas") {
+        if (a == "--format" || a == "--boost" || a == "--vas" || a == "--bitrate" || a == "--title") {
             if (i + 1 == arguments.size())
                 return a + " needs a value";
             const std::string& value = arguments[++i];
             if (a == "--format")
                 options.format = value;
+            else if (a == "--title") {
+                options.title = value;
+                options.has_title = true;
+            } else if (a == "--bitrate") {
+                char* end = nullptr;
+                const long kbps = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || kbps < 8 || kbps > 320)
+                    return "--bitrate takes kbit/s from 8 to 320, not '" + value + "'";
+                options.kbps = static_cast<int32_t>(kbps);
+            }
             else if (a == "--boost")
                 options.boost = value;
             else {
@@ -70,10 +106,17 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Opti
         return "give one input and one output file";
     options.in = positional[0];
     options.out = positional[1];
+    const char* formats = "(PCM, ADPCM, GSM, Mp3Low, Mp3Middle, Mp3High or mp3)";
     if (options.format.empty())
-        return "--format is required (PCM, ADPCM or GSM)";
-    if (options.format != "PCM" && options.format != "ADPCM" && options.format != "GSM")
-        return "unknown format '" + options.format + "' (PCM, ADPCM or GSM)";
+        return std::string("--format is required ") + formats;
+    if (!is_known_format(options.format))
+        return "unknown format '" + options.format + "' " + formats;
+    if (options.format == "mp3" && options.kbps == 0)
+        return "--format mp3 needs --bitrate KBPS";
+    if (options.kbps != 0 && options.format != "mp3")
+        return "--bitrate goes with --format mp3 only";
+    if (options.has_title && !options.is_mp3())
+        return "--title goes with the MP3 formats only";
     if (options.boost != "BoostOff" && options.boost != "Boost1" && options.boost != "Boost2" && options.boost != "Boost3")
         return "unknown boost '" + options.boost + "' (BoostOff, Boost1, Boost2 or Boost3)";
     return std::nullopt;
@@ -86,6 +129,10 @@ std::optional<std::string> unsuitable(const std::string& format, const audio::Au
         return std::string("ADPCM needs 16-bit mono or stereo input");
     if (format == "GSM" && (input.bits_per_sample != 16 || input.channels != 1 || input.sample_rate != 8000))
         return std::string("GSM needs 16-bit mono 8000 Hz input");
+    if (format == "mp3" && ((input.bits_per_sample != 8 && input.bits_per_sample != 16) || input.channels < 1 || input.channels > 2))
+        return std::string("mp3 needs 8- or 16-bit mono or stereo input");
+    if (format.rfind("Mp3", 0) == 0 && ((input.bits_per_sample != 8 && input.bits_per_sample != 16) || input.channels < 1))
+        return std::string("the MP3 formats need 8- or 16-bit input");
     return std::nullopt;
 }
 
@@ -103,8 +150,11 @@ public:
 // one may be shorter).
 class Chopper {
 public:
-    Chopper(WaveSource& source, audio::AudioFormat format)
+    // With a converter, what is pulled goes through it first and format is
+    // what it makes.
+    Chopper(HostSource& source, audio::AudioFormat format, MonoConverter* converter)
         : m_source(source)
+        , m_converter(converter)
         , m_format(format)
         , m_bytes(static_cast<size_t>(std::max(format.sample_rate / chunks_per_second, 1)) * static_cast<size_t>(format.frame_bytes()))
     {
@@ -116,7 +166,7 @@ public:
         size_t fill = 0;
         while (fill < m_bytes) {
             if (m_pending.is_empty())
-                m_pending = m_source.pull(16384);
+                m_pending = next_piece();
             if (m_pending.is_empty() || m_pending.format() != m_format)
                 break;
             const size_t n = chunk.copy_in(fill, m_pending);
@@ -128,7 +178,28 @@ public:
     }
 
 private:
-    WaveSource& m_source;
+    audio::AudioChunk next_piece()
+    {
+        if (!m_converter)
+            return m_source.pull(16384);
+        while (!m_drained) {
+            audio::AudioChunk pulled = m_source.pull(16384);
+            audio::AudioChunk converted;
+            if (pulled.is_empty()) {
+                m_drained = true;
+                converted = m_converter->finish();
+            } else {
+                converted = m_converter->convert(pulled);
+            }
+            if (!converted.is_empty())
+                return converted;
+        }
+        return {};
+    }
+
+    HostSource& m_source;
+    MonoConverter* m_converter;
+    bool m_drained { false };
     audio::AudioFormat m_format;
     size_t m_bytes;
     audio::AudioChunk m_pending;
@@ -164,6 +235,26 @@ private:
     int m_last { -1 };
 };
 
+// The tag a new voice note gets, with this title, written to a new file in
+// front of the audio (the MP3 writer then appends).
+bool write_new_note_tag(const String& file_name, const String& title)
+{
+    const platform::LocalTime now = platform::local_time::now();
+    char year[8], date[8];
+    std::snprintf(year, sizeof year, "%04d", now.year % 10000);
+    std::snprintf(date, sizeof date, "%02d%02d", now.day % 100, now.month % 100);
+    audio::Id3v2Tag tag;
+    tag.set_text_frame("TPE1", u"Record");
+    tag.set_text_frame("TIT2", title);
+    tag.set_text_frame("TALB", u"Record");
+    tag.set_text_frame("TCON", u"Tellmark");
+    tag.set_text_frame("TYER", text::from_utf8(year));
+    tag.set_text_frame("TDAT", text::from_utf8(date));
+    os::File file(file_name, os::File::Mode::Write);
+    audio::Id3FileStream stream(file);
+    return file.is_open() && tag.write(stream);
+}
+
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "tellmark-audio: %s\n", message.c_str());
@@ -179,7 +270,7 @@ int run_record(const std::vector<std::string>& arguments)
     }
     HostFiles host;
     std::string error;
-    auto source = WaveSource::open_host(options.in, host, error);
+    auto source = HostSource::open_host(options.in, host, error);
     if (!source)
         return fail(error);
     auto first = source->pull(1);
@@ -189,14 +280,30 @@ int run_record(const std::vector<std::string>& arguments)
     if (auto why = unsuitable(options.format, input))
         return fail(options.in + ": " + *why);
     // Start again from the top, with a fresh decoder.
-    source = WaveSource::open(host.device_path(options.in));
+    source = HostSource::open(host.device_path(options.in));
+    if (!source)
+        return fail(options.in + ": cannot be read again");
+
+    // The MP3 recording formats take what the device would capture for them.
+    std::unique_ptr<MonoConverter> converter;
+    audio::AudioFormat recorded = input;
+    int32_t bit_rate = options.kbps * 1000;
+    if (options.format.rfind("Mp3", 0) == 0) {
+        const notes::RecordFormat target = notes::Settings::record_format(text::from_utf8(options.format));
+        recorded = { 1, 16, static_cast<int32_t>(target.sample_rate) };
+        bit_rate = static_cast<int32_t>(target.bit_rate);
+        if (recorded != input)
+            converter = std::make_unique<MonoConverter>(input, recorded.sample_rate);
+    }
 
     PendingOutput pending(options.out);
     const String target = host.device_path(pending.temporary_path());
     if (target.empty())
         return fail(options.out + ": cannot write there");
-    auto pipeline = audio::WriterFactory::standard().make(target, text::from_utf8(options.format), input.channels,
-        input.bits_per_sample, input.sample_rate, 0, false);
+    if (options.has_title && !write_new_note_tag(target, text::from_utf8(options.title)))
+        return fail(options.out + ": cannot write the tag");
+    auto pipeline = audio::WriterFactory::standard().make(target, text::from_utf8(options.writer_format()), recorded.channels,
+        recorded.bits_per_sample, recorded.sample_rate, bit_rate, options.has_title);
     if (!pipeline)
         return fail("cannot make a " + options.format + " writer");
 
@@ -214,8 +321,8 @@ int run_record(const std::vector<std::string>& arguments)
     audio::connect(counter.output(), buffer.input());
     audio::connect(buffer.output(), pipeline->input());
 
-    Chopper chopper(*source, input);
-    Progress progress(source->reader().duration());
+    Chopper chopper(*source, recorded, converter.get());
+    Progress progress(source->source().duration());
     double fed = 0.0;
     error.clear();
     for (;;) {
@@ -244,6 +351,7 @@ int run_record(const std::vector<std::string>& arguments)
     audio::connect(feeder.output(), nullptr);
     while (buffer.queued_chunks() != 0 && buffer.is_valid())
         os::sleep(0.01);
+    pipeline->flush_writer();
     boost.reset();
     buffer.reset();
     audio::connect(buffer.output(), nullptr);
@@ -266,7 +374,9 @@ int run_record(const std::vector<std::string>& arguments)
     return 0;
 }
 
-CommandRegistration registration({ "record", "record IN.wav OUT --format PCM|ADPCM|GSM [--boost BoostOff|Boost1|Boost2|Boost3] [--vas LEVEL]", run_record });
+CommandRegistration registration({ "record",
+    "record IN OUT --format PCM|ADPCM|GSM|Mp3Low|Mp3Middle|Mp3High|mp3 [--bitrate KBPS] [--title T] [--boost BoostOff|Boost1|Boost2|Boost3] [--vas LEVEL]",
+    run_record });
 
 }
 

@@ -2,17 +2,37 @@
 //
 //   tellmark-skin compile SRC.json OUTDIR
 //       writes OUTDIR/<SRC name>.skin and one 16-bit .bmp per picture
-//   tellmark-skin dump SKIN FORM --size WxH [--dpi N]
+//   tellmark-skin dump SKIN FORM --size WxH [--dpi N] [--lang FILE] [EVENTS]
 //       loads SKIN as the program does, builds FORM, lays it out at W x H and
 //       prints one line per widget
-//   tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N]
+//   tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N] [--lang FILE] [EVENTS]
 //       paints the form into a 5-6-5 buffer and writes it as PNG
+//
+// --lang FILE shows the texts of that language file (else the language keys).
+// EVENTS drive the form before it is dumped or painted, in the order given,
+// each as often as wanted:
+//   --tap X,Y     a press and a release at X,Y
+//   --key NAME    a press and a release of the key of that name ("Enter",
+//                 "SOFT_LEFT", "A", ...)
+//   --type TEXT   characters typed into the text-entry field
+//   --ticks N     N frame steps of 40 ms (animations, movies, list motion)
+// What the widgets report on the way (clicks, edited texts) is printed as
+// lines "event: ..." on stdout.
 //
 // SKIN, SRC, OUTDIR and OUT.png are host paths. Exit codes: 0 done, 1 the
 // input is wrong (message on stderr), 2 bad usage.
+#include "platform/Clipboard.h"
+#include "screens/Dictionary.h"
+#include "skin/ButtonWidget.h"
+#include "skin/EditWidget.h"
+#include "skin/FormStack.h"
+#include "skin/KeyCode.h"
+#include "skin/Language.h"
+#include "skin/MultiNodeWidget.h"
 #include "skin/PropertiesImpl.h"
 #include "skin/Properties.h"
 #include "skin/SkinErrors.h"
+#include "skin/TextEntryHost.h"
 #include "skin/Widget.h"
 #include "tools/tellmark-skin/HostFolder.h"
 #include "tools/tellmark-skin/Pictures.h"
@@ -33,19 +53,35 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: tellmark-skin compile SRC.json OUTDIR\n"
-        "       tellmark-skin dump SKIN FORM --size WxH [--dpi N]\n"
-        "       tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N]\n");
+        "       tellmark-skin dump SKIN FORM --size WxH [--dpi N] [--lang FILE] [EVENTS]\n"
+        "       tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N] [--lang FILE] [EVENTS]\n"
+        "EVENTS, applied in order: --tap X,Y  --key NAME  --type TEXT  --ticks N\n");
     return 2;
 }
+
+struct Action {
+    enum Kind { tap, key, type, ticks };
+    explicit Action(Kind k) : kind(k) { }
+    Kind kind;
+    skin::Point point;
+    skin::KeyCode code { skin::KeyCode::None };
+    String text;
+    int count { 0 };
+};
 
 struct FormOptions {
     std::string skin;
     std::string form;
     std::string out;
+    std::string language;
     int width { 0 };
     int height { 0 };
     int dpi { 96 };
+    std::vector<Action> actions;
 };
+
+// Longest run of frame steps one --ticks may ask for (about an hour).
+constexpr int most_ticks = 100000;
 
 bool parse_number(const std::string& s, int& value, int low, int high)
 {
@@ -72,6 +108,34 @@ bool parse_form_options(const std::vector<std::string>& args, size_t positional,
         } else if (args[i] == "--dpi" && i + 1 < args.size()) {
             if (!parse_number(args[++i], options.dpi, 1, 100000))
                 return false;
+        } else if (args[i] == "--lang" && i + 1 < args.size()) {
+            options.language = args[++i];
+        } else if (args[i] == "--tap" && i + 1 < args.size()) {
+            const std::string& s = args[++i];
+            size_t comma = s.find(',');
+            Action tap(Action::tap);
+            if (comma == std::string::npos || !parse_number(s.substr(0, comma), tap.point.x, -100000, 100000)
+                || !parse_number(s.substr(comma + 1), tap.point.y, -100000, 100000))
+                return false;
+            options.actions.push_back(tap);
+        } else if (args[i] == "--key" && i + 1 < args.size()) {
+            auto code = skin::key_code_of_name(text::from_utf8(args[++i]));
+            if (!code) {
+                std::fprintf(stderr, "tellmark-skin: no key is named {%s}\n", args[i].c_str());
+                return false;
+            }
+            Action key(Action::key);
+            key.code = *code;
+            options.actions.push_back(key);
+        } else if (args[i] == "--type" && i + 1 < args.size()) {
+            Action type(Action::type);
+            type.text = text::from_utf8(args[++i]);
+            options.actions.push_back(type);
+        } else if (args[i] == "--ticks" && i + 1 < args.size()) {
+            Action ticks(Action::ticks);
+            if (!parse_number(args[++i], ticks.count, 0, most_ticks))
+                return false;
+            options.actions.push_back(ticks);
         } else {
             plain.push_back(args[i]);
         }
@@ -100,7 +164,72 @@ std::string reason_for(const std::string& path)
     return "a picture failed to load (missing, or not a 16-bit bitmap)";
 }
 
-int with_form(const FormOptions& options, const std::function<int(skin::Widget&)>& use)
+// Shows the form on a form stack, as the program does, with a text-entry
+// host, and prints what its buttons and edit fields report.
+class Driver : public skin::ButtonListener, public skin::EditListener {
+public:
+    Driver(skin::Widget& root, skin::Size screen) : m_host(m_clipboard)
+    {
+        m_stack.set_screen_size(screen);
+        m_stack.show_form(root, false, false);
+        listen(root);
+    }
+
+    skin::FormStack& stack() { return m_stack; }
+
+    void run(const Action& action)
+    {
+        switch (action.kind) {
+        case Action::tap:
+            m_stack.pointer(skin::PointerEvent::press(action.point));
+            m_stack.pointer(skin::PointerEvent::release(action.point));
+            break;
+        case Action::key:
+            m_stack.key({ action.code, true });
+            m_stack.key({ action.code, false });
+            break;
+        case Action::type:
+            for (char16_t c : action.text)
+                m_stack.character(c);
+            break;
+        case Action::ticks:
+            for (int i = 0; i < action.count; ++i)
+                m_stack.tick(0.04);
+            break;
+        }
+    }
+
+private:
+    // Every button, multinode and edit field without a listener reports here.
+    void listen(skin::Widget& widget)
+    {
+        bool reports = dynamic_cast<skin::ButtonWidget*>(&widget) || dynamic_cast<skin::MultiNodeWidget*>(&widget)
+            || dynamic_cast<skin::EditWidget*>(&widget);
+        if (reports && !widget.listener())
+            widget.set_listener(static_cast<skin::ButtonListener*>(this));
+        if (auto* edit = dynamic_cast<skin::EditWidget*>(&widget); edit && edit->listener() == static_cast<skin::ButtonListener*>(this))
+            edit->set_listener(static_cast<skin::EditListener*>(this));
+        for (auto& child : widget.children())
+            listen(*child);
+    }
+    static void print(const std::string& line) { std::cout << "event: " << line << "\n"; }
+    static std::string where(skin::Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+    void clicked(skin::ButtonWidget& button, skin::Point point) override
+    {
+        print("clicked {" + text::to_utf8(button.id()) + "} " + where(point));
+    }
+    void text_changed(skin::EditWidget& edit) override
+    {
+        print("text {" + text::to_utf8(edit.id()) + "} " + text::to_utf8(edit.text()));
+    }
+
+    platform::MemoryClipboard m_clipboard;
+    skin::TextEntryHost m_host;
+    skin::FormStack m_stack;
+};
+
+int with_form(const FormOptions& options, const std::function<int(skin::Widget&, skin::FormStack&)>& use)
 {
     tool::HostFolder folder;
     String device = folder.device_path(options.skin);
@@ -117,6 +246,15 @@ int with_form(const FormOptions& options, const std::function<int(skin::Widget&)
         std::fprintf(stderr, "tellmark-skin: %s: %s\n", options.skin.c_str(), reason_for(options.skin).c_str());
         return 1;
     }
+    screens::Dictionary dictionary;
+    if (!options.language.empty()) {
+        String language = folder.device_path(options.language);
+        if (language.empty() || !dictionary.load(language)) {
+            std::fprintf(stderr, "tellmark-skin: %s: cannot read the language file\n", options.language.c_str());
+            return 1;
+        }
+    }
+    skin::Language::Scope texts(options.language.empty() ? nullptr : &dictionary);
     skin::Widget root;
     try {
         skin::build_form_or_throw(root, skin, text::from_utf8(options.form));
@@ -124,9 +262,10 @@ int with_form(const FormOptions& options, const std::function<int(skin::Widget&)
         std::fprintf(stderr, "tellmark-skin: %s: %s\n", options.skin.c_str(), e.what());
         return 1;
     }
-    root.place_horizontal(0, options.width);
-    root.place_vertical(0, options.height);
-    return use(root);
+    Driver driver(root, { options.width, options.height });
+    for (const Action& action : options.actions)
+        driver.run(action);
+    return use(root, driver.stack());
 }
 
 int dump(const std::vector<std::string>& args)
@@ -134,7 +273,7 @@ int dump(const std::vector<std::string>& args)
     FormOptions options;
     if (!parse_form_options(args, 2, options))
         return usage();
-    return with_form(options, [](skin::Widget& root) {
+    return with_form(options, [](skin::Widget& root, skin::FormStack&) {
         root.dump_lines(0, [](const String& line) { std::cout << text::to_utf8(line); });
         return 0;
     });
@@ -145,14 +284,14 @@ int render(const std::vector<std::string>& args)
     FormOptions options;
     if (!parse_form_options(args, 3, options))
         return usage();
-    return with_form(options, [&options](skin::Widget& root) {
+    return with_form(options, [&options](skin::Widget&, skin::FormStack& stack) {
         skin::RenderSurface canvas(skin::Surface16::create(options.width, options.height));
         if (!canvas.surface()) {
             std::fprintf(stderr, "tellmark-skin: no memory for %dx%d\n", options.width, options.height);
             return 1;
         }
         canvas.surface()->clear(0);
-        root.paint(canvas, { 0, 0 });
+        stack.paint(canvas);
         if (!tool::write_png_from_565(options.out, *canvas.surface())) {
             std::fprintf(stderr, "tellmark-skin: cannot write %s\n", options.out.c_str());
             return 1;
