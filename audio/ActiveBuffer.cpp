@@ -73,6 +73,13 @@ void ActiveBuffer::run()
             m_queued_bytes -= static_cast<uint32_t>(chunk.length());
         }
         m_output.feed(chunk);
+        bool drained = false;
+        {
+            os::Locker guard(m_lock);
+            drained = m_queue.empty();
+        }
+        if (drained)
+            m_output.idle();
     }
 }
 

@@ -5,6 +5,9 @@
 //
 //   valid --on_data: overflow or low memory--> invalid --reset--> valid
 //
+// Whenever the worker has fed the last queued chunk it tells the chain below
+// (on_idle), so writers that collect data for bigger writes put it on disk.
+//
 // The worker never holds the queue lock while feeding, so the capture thread
 // never waits for the file system; it holds the output lock instead, so
 // unlinking the output waits for the chunk in flight and the old consumer may

@@ -37,6 +37,11 @@ public:
     // Up to count frames (PCM) or blocks (block-coded data); an empty chunk
     // when there is none. Producers that only push return an empty chunk.
     virtual AudioChunk get_data(int32_t count) = 0;
+    // The chain above has nothing more queued for now (the ActiveBuffer ran
+    // empty). A stage that holds data back for bigger writes hands it on
+    // here, so a program killed mid-recording loses little; the default
+    // passes the news downstream. Runs under this stage's lock, like on_data.
+    virtual void on_idle() { m_output.idle(); }
 
     // Detaches both sides and returns once no push into this stage and no
     // pull through it is running; afterwards none can start. Every stage

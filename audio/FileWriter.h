@@ -14,6 +14,9 @@ public:
     // Hands what the writer holds back to the file now; false when that
     // failed. Writers that write every chunk at once have nothing to do.
     virtual bool flush() { return is_ok(); }
+    // The chain above ran empty: a good moment to put held-back data on
+    // disk, so a killed recording loses at most what is still on its way.
+    void on_idle() override { flush(); }
 
     AudioChunk get_data(int32_t) override { return {}; }
 };

@@ -22,6 +22,15 @@ void StageOutput::feed(const AudioChunk& chunk)
     m_partner->stage().on_data(chunk);
 }
 
+void StageOutput::idle()
+{
+    os::Locker guard(m_lock);
+    if (!m_partner)
+        return;
+    os::Locker partner_guard(m_partner->lock());
+    m_partner->stage().on_idle();
+}
+
 bool StageOutput::is_connected()
 {
     os::Locker guard(m_lock);

@@ -19,6 +19,8 @@ public:
     // Pushes a chunk into the linked stage's on_data under that stage's lock
     // (taken after this side's lock); dropped silently when nothing is linked.
     void feed(const AudioChunk& chunk);
+    // Calls the linked stage's on_idle the same way.
+    void idle();
     bool is_connected();
     // The linked input, or none. Only for checks: the answer may be stale.
     StageInput* partner();

@@ -149,6 +149,7 @@ void Application::close_direct_display()
 
 void Application::show()
 {
+    m_minimised = false;
     if (m_display) {
         m_display->show();
         m_display->bring_to_front();
@@ -157,6 +158,7 @@ void Application::show()
 
 void Application::minimise()
 {
+    m_minimised = true;
     if (m_display)
         m_display->minimise();
 }
@@ -255,6 +257,7 @@ void Application::on_activate(bool active)
 {
     if (active) {
         m_deactivated = false;
+        m_minimised = false;
         m_call_placed = false;
         if (m_handler)
             m_handler->on_activated();

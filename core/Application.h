@@ -57,6 +57,12 @@ public:
     void show();
     void minimise();
     void post_quit();
+    // The window is in front: not deactivated, and not minimised by the
+    // program since it was last shown or activated.
+    bool is_active() const { return !m_deactivated && !m_minimised; }
+    // A phone call was placed from the program and no key was pressed since.
+    bool call_placed() const { return m_call_placed; }
+    void set_call_placed() { m_call_placed = true; }
 
     // The start-up controller (or a test) takes these slots; nullptr frees them.
     void set_handler(ApplicationHandler* handler) { m_handler = handler; }
@@ -100,6 +106,7 @@ private:
     int m_screen_width { 0 };
     int m_screen_height { 0 };
     bool m_deactivated { false };
+    bool m_minimised { false };
     bool m_call_placed { false };
     bool m_direct_display_open { false };
     bool m_destroying { false };

@@ -1,10 +1,12 @@
-// The program's entry point: single-instance hand-over, the Application and
-// its message loop. SIGINT and SIGTERM end the loop through the quit message,
+// The program's entry point: single-instance hand-over, the Application, the
+// Document with the start command, and the message loop. SIGINT and SIGTERM end the loop through the quit message,
 // so everything is torn down as after closing the window.
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
+#include "core/StartCommandHandler.h"
+#include "notes/Document.h"
 #include "platform/SignalWatcher.h"
 #include "platform/WindowApi.h"
 
@@ -41,6 +43,9 @@ int main(int argc, char** argv)
     {
         Application application(&instance);
         os::get_log() << "WinMain2:" << os::tick_count() << "\n";
+        notes::Document document;
+        StartCommandHandler handler(application, document);
+        handler.start(command);
         exit_code = application.run();
     }
     os::flush_log();

@@ -1,6 +1,7 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/DeviceNamespace.h"
+#include "platform/Process.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -173,7 +174,10 @@ RegistryStore::RegistryStore(std::string database_path)
         && exec("CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE, parent TEXT COLLATE NOCASE)")
         && exec("CREATE TABLE IF NOT EXISTS reg_values (key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,"
                 " type INTEGER, data BLOB, PRIMARY KEY (key, name))")
-        && exec("CREATE INDEX IF NOT EXISTS keys_parent ON keys (parent)");
+        && exec("CREATE INDEX IF NOT EXISTS keys_parent ON keys (parent)")
+        && exec("CREATE TABLE IF NOT EXISTS notifications (name TEXT PRIMARY KEY COLLATE NOCASE,"
+                " key TEXT COLLATE NOCASE, value_name TEXT COLLATE NOCASE, mask INTEGER, target INTEGER,"
+                " program TEXT, arguments BLOB)");
     if (!ok) {
         fail("cannot set up");
         sqlite3_close(m_db);
@@ -274,6 +278,11 @@ std::optional<RegValue> RegistryStore::get(const std::string& key, const std::st
     std::lock_guard lock(m_mutex);
     if (!create_key(key))
         return std::nullopt;
+    return get_locked(key, name);
+}
+
+std::optional<RegValue> RegistryStore::get_locked(const std::string& key, const std::string& name)
+{
     Statement query(prepared("SELECT type, data FROM reg_values WHERE key = ?1 AND name = ?2"));
     if (!query.ok()) {
         fail("cannot read");
@@ -295,11 +304,23 @@ bool RegistryStore::set(const std::string& key, const std::string& name, const R
         return fail("cannot begin");
     if (!create_key_locked(key))
         return false;
+    auto watching = notifications_on(key, name);
+    auto old_value = watching.empty() ? std::nullopt : get_locked(key, name);
     Statement upsert(prepared("INSERT OR REPLACE INTO reg_values (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"));
     upsert.bind(1, key).bind(2, name).bind(3, static_cast<int64_t>(value.type)).bind(4, value.data);
     if (upsert.step() != SQLITE_DONE)
         return fail("cannot write " + key + "\\" + name);
-    return transaction.commit() || fail("cannot commit");
+    if (!transaction.commit())
+        return fail("cannot commit");
+    for (auto& notification : watching) {
+        auto holds = [&](const std::optional<RegValue>& v) {
+            auto number = v ? v->as_dword() : std::nullopt;
+            return number && (*number & notification.mask) == notification.target;
+        };
+        if (!holds(old_value) && holds(value))
+            process::spawn(notification.program, notification.arguments);
+    }
+    return true;
 }
 
 bool RegistryStore::remove_value(const std::string& key, const std::string& name)
@@ -362,6 +383,104 @@ std::vector<std::pair<std::string, RegValue>> RegistryStore::values(const std::s
     while (query.step() == SQLITE_ROW)
         result.emplace_back(query.text(0), RegValue { static_cast<RegType>(query.integer(1)), query.blob(2) });
     return result;
+}
+
+namespace {
+
+// Arguments are kept as one blob of zero-terminated strings.
+std::vector<uint8_t> pack(const std::vector<std::string>& arguments)
+{
+    std::vector<uint8_t> bytes;
+    for (auto& argument : arguments) {
+        bytes.insert(bytes.end(), argument.begin(), argument.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+std::vector<std::string> unpack(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::string> arguments;
+    std::string current;
+    for (auto byte : bytes) {
+        if (byte == 0) {
+            arguments.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(byte);
+        }
+    }
+    return arguments;
+}
+
+LaunchNotification read_notification(Statement& row)
+{
+    LaunchNotification result;
+    result.name = row.text(0);
+    result.key = row.text(1);
+    result.value_name = row.text(2);
+    result.mask = static_cast<uint32_t>(row.integer(3));
+    result.target = static_cast<uint32_t>(row.integer(4));
+    result.program = row.text(5);
+    result.arguments = unpack(row.blob(6));
+    return result;
+}
+
+constexpr const char* notification_columns = "SELECT name, key, value_name, mask, target, program, arguments FROM notifications";
+
+}
+
+std::vector<LaunchNotification> RegistryStore::notifications_on(const std::string& key, const std::string& name)
+{
+    std::vector<LaunchNotification> result;
+    Statement query(prepared((std::string(notification_columns) + " WHERE key = ?1 AND value_name = ?2").c_str()));
+    if (!query.ok())
+        return result;
+    query.bind(1, key).bind(2, name);
+    while (query.step() == SQLITE_ROW)
+        result.push_back(read_notification(query));
+    return result;
+}
+
+NotifyResult RegistryStore::add_notification(const LaunchNotification& notification)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return NotifyResult::Failed;
+    Statement insert(prepared("INSERT OR IGNORE INTO notifications (name, key, value_name, mask, target, program, arguments)"
+                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    insert.bind(1, notification.name).bind(2, notification.key).bind(3, notification.value_name);
+    insert.bind(4, static_cast<int64_t>(notification.mask)).bind(5, static_cast<int64_t>(notification.target));
+    insert.bind(6, notification.program).bind(7, pack(notification.arguments));
+    if (insert.step() != SQLITE_DONE) {
+        fail("cannot store notification " + notification.name);
+        return NotifyResult::Failed;
+    }
+    return sqlite3_changes(m_db) > 0 ? NotifyResult::Registered : NotifyResult::AlreadyRegistered;
+}
+
+bool RegistryStore::remove_notification(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    Statement remove(prepared("DELETE FROM notifications WHERE name = ?1"));
+    if (!remove.ok())
+        return false;
+    remove.bind(1, name);
+    if (remove.step() != SQLITE_DONE)
+        return fail("cannot delete notification " + name);
+    return sqlite3_changes(m_db) > 0;
+}
+
+std::optional<LaunchNotification> RegistryStore::notification(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    Statement query(prepared((std::string(notification_columns) + " WHERE name = ?1").c_str()));
+    if (!query.ok())
+        return std::nullopt;
+    query.bind(1, name);
+    if (query.step() != SQLITE_ROW)
+        return std::nullopt;
+    return read_notification(query);
 }
 
 bool RegistryStore::flush()

@@ -4,6 +4,12 @@
 // "HKEY_CURRENT_USER\Software\Orvane"; keys and value names compare without
 // regard to ASCII case, as on the device.
 //
+// Launch notifications: a stored condition on one DWORD value ((value & mask)
+// == target) and a program to start. Whichever process writes the value starts
+// the program when the condition turns from false (or an absent value) to
+// true, as the phone's operating system starts a program registered for a
+// state change. They live in the same database, so they persist across runs.
+//
 // Failure: an unreadable, damaged or unwritable database makes every operation
 // fail (false or nothing); the reason is written once to stderr and kept in
 // last_error(). Nothing is retried beyond SQLite's busy timeout.
@@ -44,6 +50,23 @@ struct RegValue {
     std::optional<uint32_t> as_dword() const;
 };
 
+struct LaunchNotification {
+    std::string name;
+    std::string key;
+    std::string value_name;
+    uint32_t mask { 0 };
+    uint32_t target { 0 };
+    // Host path of the program and its arguments, as given at registration.
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+enum class NotifyResult {
+    Registered,
+    AlreadyRegistered, // a notification of that name exists; it is kept
+    Failed,
+};
+
 class RegistryStore {
 public:
     // The store of the current device (TELLMARK_DEVICE or the default root),
@@ -74,10 +97,17 @@ public:
     // Writes everything to the disk (a full WAL checkpoint, synced).
     bool flush();
 
+    NotifyResult add_notification(const LaunchNotification& notification);
+    // False when no notification has that name.
+    bool remove_notification(const std::string& name);
+    std::optional<LaunchNotification> notification(const std::string& name);
+
 private:
     bool exec(const char* sql);
     bool fail(const std::string& what);
     bool create_key_locked(const std::string& key);
+    std::optional<RegValue> get_locked(const std::string& key, const std::string& name);
+    std::vector<LaunchNotification> notifications_on(const std::string& key, const std::string& name);
     // The statement for this SQL, prepared on first use and kept until the
     // store closes; null when it cannot be prepared.
     sqlite3_stmt* prepared(const char* sql);

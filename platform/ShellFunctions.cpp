@@ -1,5 +1,8 @@
 #include "platform/ShellFunctions.h"
 
+#include "core/Text.h"
+#include "platform/RegistryStore.h"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,9 +16,22 @@ struct Table {
     std::map<std::string, void*, std::less<>> functions;
 };
 
+// The registry store keeps the launch notifications, so stopping one is
+// always available here.
+uint32_t stop_notification(const char16_t* name)
+{
+    constexpr uint32_t not_found = 0x80070057;
+    return name && RegistryStore::instance().remove_notification(text::to_utf8(name)) ? 0 : not_found;
+}
+
 Table& table()
 {
     static Table instance;
+    static const bool provided = [] {
+        instance.functions["RegistryStopNotification"] = reinterpret_cast<void*>(&stop_notification);
+        return true;
+    }();
+    (void)provided;
     return instance;
 }
 

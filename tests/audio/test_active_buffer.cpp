@@ -1,6 +1,7 @@
 // The active buffer: queueing on the capture side, feeding on its worker, the
 // overflow and low-memory limits with their log lines, reset, and wake-ups.
 #include "audio/ActiveBuffer.h"
+#include "audio/PushFilter.h"
 #include "audio/StageLink.h"
 
 #include "core/Log.h"
@@ -204,6 +205,58 @@ TEST_F(ActiveBufferTest, DestructionFinishesTheChunkInFlightAndDropsTheQueue)
     ASSERT_EQ(consumer.chunks().size(), 1u);
     EXPECT_EQ(consumer.chunks()[0].length(), 2u);
     EXPECT_FALSE(consumer.input().is_connected());
+}
+
+}
+
+namespace {
+
+// Counts the chunks that arrived before each time the chain went idle.
+class IdleWatcher : public test::GatedCollector {
+public:
+    void on_idle() override
+    {
+        std::lock_guard guard(m_idle_mutex);
+        m_idle_after.push_back(chunks().size());
+    }
+    std::vector<size_t> idle_after()
+    {
+        std::lock_guard guard(m_idle_mutex);
+        return m_idle_after;
+    }
+
+private:
+    std::mutex m_idle_mutex;
+    std::vector<size_t> m_idle_after;
+};
+
+class PassThrough : public audio::PushFilter {
+    AudioChunk transform(const AudioChunk& chunk) override { return chunk; }
+};
+
+TEST_F(ActiveBufferTest, TellsTheChainBelowWhenItRunsEmptyNotBetweenQueuedChunks)
+{
+    IdleWatcher consumer;
+    PassThrough middle; // a stage that holds nothing passes the news on
+    ActiveBuffer buffer(probe());
+    audio::connect(buffer.output(), middle.input());
+    audio::connect(middle.output(), consumer.input());
+    buffer.on_data(chunk_of_size(2));
+    consumer.wait_entered();
+    for (int i = 0; i < 3; ++i)
+        buffer.on_data(chunk_of_size(4));
+    consumer.open();
+    ASSERT_TRUE(consumer.wait_for(4));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (consumer.idle_after().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(consumer.idle_after(), std::vector<size_t> { 4 });
+
+    buffer.on_data(chunk_of_size(4));
+    ASSERT_TRUE(consumer.wait_for(5));
+    while (consumer.idle_after().size() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(consumer.idle_after(), (std::vector<size_t> { 4, 5 }));
 }
 
 }
