@@ -5,6 +5,7 @@
 #include "core/Fatal.h"
 #include "core/FrameClient.h"
 #include "core/Log.h"
+#include "core/Path.h"
 #include "core/Registry.h"
 #include "core/SingleInstance.h"
 #include "display/Display.h"
@@ -42,7 +43,7 @@ Application::Application(SingleInstance* single_instance)
     os::reg_read_dword(maker_key, u"SIPPreference", m_sip_preference);
     log_step(1);
 
-    m_capture = std::make_unique<DemoCapture>(capture_archive);
+    m_capture = std::make_unique<DemoCapture>(capture_archive());
     log_step(2);
 
     if (find_window(main_window_class()) != 0)
@@ -305,6 +306,11 @@ void Application::on_activate(bool active)
         if (m_handler)
             m_handler->on_deactivated();
     }
+}
+
+String Application::capture_archive()
+{
+    return u"/Temp/" + os::expand_path(u"%app_name%") + u".zip";
 }
 
 int Application::dpi() const

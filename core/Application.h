@@ -91,7 +91,8 @@ public:
     // The soft keys (F1, F2) that the menu bar takes: they arrive as WM_HOTKEY.
     static bool is_soft_key(uintptr_t virtual_key) { return virtual_key == 0x70 || virtual_key == 0x71; }
     EmergencyDialer& dialer() { return m_dialer; }
-    static constexpr char16_t capture_archive[] = u"/Temp/%app_name%.zip";
+    // "/Temp/" + the program file's name + ".zip".
+    static String capture_archive();
     const DemoCapture& demo_capture() const { return *m_capture; }
     // Seconds between two frame ticks, clamped to [0.001, 0.1]; the tick count
     // wraps.
