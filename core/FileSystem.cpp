@@ -6,6 +6,7 @@
 #include "core/VisitedFolders.h"
 #include "platform/DeviceNamespace.h"
 #include "platform/HostFileSystem.h"
+#include "platform/MailProgram.h"
 #include "platform/Process.h"
 
 #include <vector>
@@ -91,14 +92,41 @@ static std::vector<std::string> split_parameters(StringView parameters)
     return result;
 }
 
+// A parameter naming an existing file by its device path reaches the host
+// program as the file's host path: the program cannot read "\" paths.
+static std::vector<std::string> host_parameters(StringView parameters)
+{
+    auto arguments = split_parameters(parameters);
+    for (auto& argument : arguments) {
+        if (argument.empty() || argument[0] != '\\')
+            continue;
+        String device_path = text::from_utf8(argument);
+        auto host = host_path(device_path);
+        if (host && FileInfo(device_path).exists())
+            argument = *host;
+    }
+    return arguments;
+}
+
+static bool is_mail_program(StringView file)
+{
+    String path = expand_path(file);
+    for (auto& c : path)
+        if (c == u'/')
+            c = u'\\';
+    return same_path(path, u"\\Windows\\Tmail.exe");
+}
+
 bool execute_file(StringView file, StringView parameters)
 {
     get_log() << "execute_file(" << file << "} {" << parameters << ")\n";
     auto host = host_path(file);
     if (!host)
         return false;
+    if (is_mail_program(file))
+        platform::mail_program::ensure_installed(*host);
     if (platform::process::is_executable(*host))
-        return platform::process::spawn(*host, split_parameters(parameters));
+        return platform::process::spawn(*host, host_parameters(parameters));
     if (!FileInfo(file).exists())
         return false;
     return platform::process::open_with_desktop(*host);

@@ -85,30 +85,39 @@ FileReaderMPC::~FileReaderMPC()
         mpc_demux_exit(m_demux);
 }
 
-AudioChunk FileReaderMPC::get_data(int32_t)
+AudioChunk FileReaderMPC::get_data(int32_t count)
 {
     os::Locker guard(m_lock);
-    if (!m_demux)
+    if (!m_demux || count <= 0)
         return {};
+    // Whole frames are gathered up to the frames asked for (at most
+    // max_frames, at least one frame), saving the chain a chunk per frame.
+    const size_t channels = m_info.channels;
+    const size_t wanted = static_cast<size_t>(std::min(count, max_frames));
+    const size_t room = std::max<size_t>(wanted, m_samples.size() / channels) + m_samples.size() / channels;
+    AudioChunk chunk(room * channels * 2, AudioFormat { static_cast<int32_t>(channels), 16, static_cast<int32_t>(m_info.sample_freq) });
+    auto* to = reinterpret_cast<int16_t*>(chunk.writable_bytes());
+    size_t fill = 0;
     // Frames that make no samples (a stream's first, say) are passed over;
     // the bound stops a damaged stream from holding the player here.
-    for (int attempt = 0; attempt < 64; ++attempt) {
+    int empty_frames = 0;
+    while (fill < wanted && empty_frames < 64) {
         mpc_frame_info frame {};
         frame.buffer = m_samples.data();
         if (mpc_demux_decode(m_demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
-            return {};
-        if (frame.samples == 0)
+            break;
+        if (frame.samples == 0) {
+            ++empty_frames;
             continue;
-        const size_t channels = m_info.channels;
-        const size_t count = std::min<size_t>(frame.samples, m_samples.size() / channels);
-        AudioChunk chunk(count * channels * 2, AudioFormat { static_cast<int32_t>(channels), 16, static_cast<int32_t>(m_info.sample_freq) });
-        auto* to = reinterpret_cast<int16_t*>(chunk.writable_bytes());
-        for (size_t i = 0; i < count * channels; ++i)
-            to[i] = to_16_bit(m_samples[i]);
-        m_position += static_cast<int64_t>(count);
-        return chunk;
+        }
+        const size_t frames = std::min<size_t>({ frame.samples, m_samples.size() / channels, room - fill });
+        for (size_t i = 0; i < frames * channels; ++i)
+            to[fill * channels + i] = to_16_bit(m_samples[i]);
+        fill += frames;
+        m_position += static_cast<int64_t>(frames);
     }
-    return {};
+    chunk.truncate(fill * channels * 2);
+    return fill ? chunk : AudioChunk();
 }
 
 bool FileReaderMPC::is_valid()

@@ -19,8 +19,12 @@ public:
     explicit FileReaderMPC(StringView file_name);
     ~FileReaderMPC() override;
 
-    // The next decoded frame as 16-bit PCM (count is not used: a frame is
-    // at most 1152 frames); empty at the end or on an error.
+    // Frames handed out by one pull at most (one frame more may come along).
+    static constexpr int32_t max_frames = 8192;
+
+    // Whole decoded frames as 16-bit PCM, until count frames (at most
+    // max_frames) are gathered; fewer at the end of the stream or before an
+    // error, empty then.
     AudioChunk get_data(int32_t count) override;
 
     bool is_valid() override;

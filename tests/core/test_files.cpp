@@ -200,6 +200,42 @@ TEST_F(Files, ExecuteFileStartsProgramsWhateverTheChildSignalSetting)
     }
 }
 
+// "Send" starts the device's mail program with -attach "PATH". The script
+// stand-in is put in place when missing and hands the note's host path to
+// xdg-email as one argument, whatever the note's name holds.
+TEST_F(Files, MailProgramGetsTheNoteAsOneHostPathArgument)
+{
+    auto bin = host("bin");
+    std::filesystem::create_directories(bin);
+    auto seen = host("seen.txt");
+    write_file(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + seen + ".part\"\nmv \"" + seen + ".part\" \"" + seen + "\"\n");
+    std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+    std::filesystem::create_directories(host("Windows"));
+    std::filesystem::create_directories(host("My Documents"));
+
+    const char* names[] = { "Record 1.mp3", "a $(touch x) 'b'.mp3", "semi;colon `id`.mp3" };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(seen);
+        write_file(host("My Documents/") + name, "ID3");
+        String note = u"\\My Documents\\" + text::from_utf8(name);
+        EXPECT_TRUE(os::execute_file(u"%windows%/Tmail.exe", u"-attach \"" + note + u"\""));
+        for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(read_file(seen), "--attach\n" + host("My Documents/") + name + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(host("x")));
+    EXPECT_FALSE(std::filesystem::exists("x"));
+
+    // A mail program of the user's own is kept, not replaced by ours.
+    write_file(host("Windows/Tmail.exe"), "#!/bin/sh\nexit 0\n");
+    EXPECT_TRUE(os::execute_file(u"\\Windows\\Tmail.exe", u"-attach \"\\My Documents\\Record 1.mp3\""));
+    EXPECT_EQ(read_file(host("Windows/Tmail.exe")), "#!/bin/sh\nexit 0\n");
+    ::setenv("PATH", old_path.c_str(), 1);
+}
+
 TEST(Patterns, Wildcards)
 {
     EXPECT_TRUE(os::matches_pattern(u"Note.MP3", u"*.mp3"));
