@@ -360,7 +360,12 @@ void Document::remove_current_note()
     if (recording() || playing())
         stop();
     os::get_log() << "os::delete_file in Document::remove\n";
-    os::delete_file(m_current.path);
+    // A file that stays (read-only, a card gone write-protected) stays
+    // listed: the user still sees the note that is still there.
+    if (!os::delete_file(m_current.path)) {
+        os::get_log() << "Document::remove kept " << m_current.path << "\n";
+        return;
+    }
     m_notes.remove_at(index);
     notify(note_removed, static_cast<int32_t>(index));
 }

@@ -7,7 +7,7 @@
 namespace screens {
 
 // The dialog's root: an Enter that no widget (such as a text field) took
-// acts as the confirming button.
+// acts as the confirming button, the escape key (Backspace) as cancelling.
 class Dialog::DialogForm : public skin::Widget {
 public:
     explicit DialogForm(Dialog& owner)
@@ -21,6 +21,10 @@ public:
             return true;
         if (event.code == skin::KeyCode::Enter && event.down && m_owner.is_open()) {
             m_owner.confirm();
+            return true;
+        }
+        if (event.code == skin::KeyCode::Backspace && event.down && m_owner.is_open()) {
+            m_owner.close();
             return true;
         }
         return false;

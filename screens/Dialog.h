@@ -6,6 +6,7 @@
 //
 //   closed --show()--> open --any button--> closed (confirming: owner told first)
 //   open --Enter no field took--> as the confirming button (or close without one)
+//   open --Backspace (the escape key) no field took--> closed, owner not told
 //
 // A purpose given to show() comes back through purpose(), so one owner can
 // tell apart what it asked to confirm.

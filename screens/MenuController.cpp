@@ -24,6 +24,12 @@ public:
         return true;
     }
 
+    void tick(double elapsed) override
+    {
+        Widget::tick(elapsed);
+        m_owner.run_pending();
+    }
+
 private:
     MenuController& m_owner;
 };
@@ -154,6 +160,7 @@ void MenuController::cancel()
 
 void MenuController::close()
 {
+    m_pending_button.clear();
     m_stack.close_form(*m_form, true);
 }
 
@@ -214,7 +221,18 @@ void MenuController::clicked(skin::ButtonWidget& button, skin::Point)
         cancel();
         return;
     }
-    button_pressed(button.id());
+    // The new rows may rebuild the row that holds this button, so the press
+    // is acted on at the next frame step, after the button has finished.
+    m_pending_button = button.id();
+}
+
+void MenuController::run_pending()
+{
+    if (m_pending_button.empty())
+        return;
+    String name = std::move(m_pending_button);
+    m_pending_button.clear();
+    button_pressed(name);
 }
 
 }

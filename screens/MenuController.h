@@ -61,6 +61,9 @@ public:
     void button_pressed(StringView name);
     // Tells the provider (empty key) and closes.
     void cancel();
+    // A button of a four-button row pressed since the last frame step is
+    // acted on now (the menu form's frame step calls this).
+    void run_pending();
 
     bool is_open() const;
     const MenuElements& elements() const { return m_elements; }
@@ -97,6 +100,7 @@ private:
     skin::ButtonWidget* m_cancel { nullptr };
     MenuElements m_elements;
     String m_caption;
+    String m_pending_button;
 };
 
 }
