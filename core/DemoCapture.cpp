@@ -2,6 +2,7 @@
 
 #include "core/HostPath.h"
 #include "core/Log.h"
+#include "core/Path.h"
 #include "platform/ZipWriter.h"
 #include "skin/BitmapLoader.h"
 #include "skin/Surface16.h"
@@ -35,7 +36,8 @@ DemoCapture::DemoCapture(StringView archive, StringView marker)
     m_marker = skin::load_565(marker);
     if (m_marker.empty())
         return;
-    auto host = os::host_path(archive);
+    String path = os::expand_path(archive);
+    auto host = os::host_path(path);
     if (!host) {
         os::get_log() << "DemoCapture: no place for " << archive << "\n";
         return;
@@ -46,7 +48,7 @@ DemoCapture::DemoCapture(StringView archive, StringView marker)
         return;
     }
     m_archive = std::move(writer);
-    os::get_log() << "DemoCapture: on, writing " << archive << "\n";
+    os::get_log() << "DemoCapture: on, writing " << path << "\n";
 }
 
 DemoCapture::~DemoCapture() = default;

@@ -133,8 +133,13 @@ bool execute_file(StringView file, StringView parameters)
     auto host = host_path(file);
     if (!host)
         return false;
-    if (is_mail_program(file))
+    if (is_mail_program(file)) {
         platform::mail_program::ensure_installed(*host);
+        // The mail program is started, never opened as a document: one that
+        // is not executable (and could not be put in place) cannot send.
+        if (!platform::process::is_executable(*host))
+            return false;
+    }
     if (platform::process::is_executable(*host))
         return platform::process::spawn(*host, host_parameters(parameters));
     if (!FileInfo(file).exists())

@@ -95,6 +95,7 @@ void Starter::show_main_screen()
     }
     m_main->show(false);
     m_application.form_stack().close_form(m_splash, false);
+    os::get_log() << "Starter: main screen up:" << os::tick_count() << "\n";
     if (m_document.recording())
         m_document.notify_observers(notes::Document::record_started, 0);
     m_document.load_secondary_things();

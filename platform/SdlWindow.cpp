@@ -37,11 +37,15 @@ SdlWindow::SdlWindow(WindowHandle target, const std::u16string& title, int width
         width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m_window)
         return;
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer)
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer)
+    // Pictures go to the window's own surface: drawn in software, they need
+    // no renderer, so no GL stack is loaded. Without the hint SDL would back
+    // the surface with an accelerated texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(m_window)) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
         return;
+    }
     m_video->attach(SDL_GetWindowID(m_window), this, display_connection(m_window));
 }
 
@@ -49,10 +53,6 @@ SdlWindow::~SdlWindow()
 {
     if (m_window && m_video)
         m_video->detach(SDL_GetWindowID(m_window));
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
     if (m_window)
         SDL_DestroyWindow(m_window);
 }
@@ -69,30 +69,48 @@ int SdlWindow::reported_dpi() const
 
 void SdlWindow::present(const uint16_t* pixels, int width, int height, int pitch, int rotation)
 {
-    if (!m_renderer || !pixels || width <= 0 || height <= 0)
+    if (!m_window || !pixels || width <= 0 || height <= 0)
         return;
-    if (!m_texture || width != m_texture_width || height != m_texture_height) {
-        if (m_texture)
-            SDL_DestroyTexture(m_texture);
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-        m_texture_width = m_texture ? width : 0;
-        m_texture_height = m_texture ? height : 0;
-        if (!m_texture)
-            return;
-    }
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (!target)
+        return;
+    m_texture_width = width;
+    m_texture_height = height;
     m_rotation = ((rotation % 360) + 360) % 360 / 90 * 90;
-    SDL_UpdateTexture(m_texture, nullptr, pixels, pitch);
-    int output_width = 0, output_height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height);
-    // Turned a quarter, the picture's width runs along the window's height.
-    bool quarter = m_rotation == 90 || m_rotation == 270;
-    int shown_width = quarter ? output_height : output_width;
-    int shown_height = quarter ? output_width : output_height;
-    SDL_Rect target { (output_width - shown_width) / 2, (output_height - shown_height) / 2, shown_width, shown_height };
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopyEx(m_renderer, m_texture, nullptr, &target, m_rotation, nullptr, SDL_FLIP_NONE);
-    SDL_RenderPresent(m_renderer);
+    const void* source = pixels;
+    int source_width = width, source_height = height, source_pitch = pitch;
+    if (m_rotation != 0) {
+        // Turned clockwise by the rotation; a quarter turn swaps the sides.
+        bool quarter = m_rotation == 90 || m_rotation == 270;
+        source_width = quarter ? height : width;
+        source_height = quarter ? width : height;
+        m_turned.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+            for (int x = 0; x < width; ++x) {
+                int tx = x, ty = y;
+                switch (m_rotation) {
+                case 90: tx = height - 1 - y; ty = x; break;
+                case 180: tx = width - 1 - x; ty = height - 1 - y; break;
+                case 270: tx = y; ty = width - 1 - x; break;
+                }
+                m_turned[static_cast<size_t>(ty) * static_cast<size_t>(source_width) + static_cast<size_t>(tx)] = row[x];
+            }
+        }
+        source = m_turned.data();
+        source_pitch = source_width * 2;
+    }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(source), source_width, source_height, 16,
+        source_pitch, SDL_PIXELFORMAT_RGB565);
+    if (!picture)
+        return;
+    SDL_Rect whole { 0, 0, target->w, target->h };
+    if (target->w == source_width && target->h == source_height)
+        SDL_BlitSurface(picture, nullptr, target, nullptr);
+    else
+        SDL_BlitScaled(picture, nullptr, target, &whole);
+    SDL_FreeSurface(picture);
+    SDL_UpdateWindowSurface(m_window);
 }
 
 bool SdlWindow::set_fullscreen(bool on)
@@ -131,8 +149,8 @@ void SdlWindow::raise()
 std::pair<int, int> SdlWindow::size() const
 {
     int width = 0, height = 0;
-    if (m_renderer)
-        SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    if (m_window)
+        SDL_GetWindowSizeInPixels(m_window, &width, &height);
     return { width, height };
 }
 

@@ -8,12 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 #include <utility>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace platform {
 
@@ -27,7 +26,7 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    bool is_open() const { return m_renderer != nullptr; }
+    bool is_open() const { return m_window != nullptr; }
     WindowHandle target() const { return m_target; }
     std::string driver() const;
     int reported_dpi() const;
@@ -50,10 +49,10 @@ private:
     WindowHandle m_target;
     std::shared_ptr<SdlVideo> m_video;
     SDL_Window* m_window { nullptr };
-    SDL_Renderer* m_renderer { nullptr };
-    SDL_Texture* m_texture { nullptr };
+    // The last picture's size, and a scratch copy for turned pictures.
     int m_texture_width { 0 };
     int m_texture_height { 0 };
+    std::vector<uint16_t> m_turned;
     int m_rotation { 0 };
     bool m_fullscreen { false };
 };

@@ -90,12 +90,13 @@ void EditWidget::entry_ended()
 
 bool EditWidget::entry_key(const KeyEvent& event)
 {
-    unsigned before = m_entry.revision();
-    int caret = m_entry.caret();
-    int anchor = m_entry.selection_start() == caret ? m_entry.selection_end() : m_entry.selection_start();
+    const unsigned before = m_entry.revision();
+    const int caret = m_entry.caret();
+    const int start = m_entry.selection_start();
+    const int end = m_entry.selection_end();
     if (m_entry.key(event)) {
-        if (m_entry.revision() != before || m_entry.caret() != caret
-            || anchor != (m_entry.selection_start() == m_entry.caret() ? m_entry.selection_end() : m_entry.selection_start()))
+        if (m_entry.revision() != before || m_entry.caret() != caret || m_entry.selection_start() != start
+            || m_entry.selection_end() != end)
             entry_changed(before);
         return true;
     }

@@ -151,4 +151,43 @@ TEST_F(FormMainTest, NotificationsKeepTheListInStep)
     EXPECT_EQ(listed().size(), 5u);
 }
 
+struct HookLog : screens::MainScreenHooks {
+    std::vector<String> calls;
+    void open_menu(StringView name) override { calls.push_back(u"menu " + String(name)); }
+    void show_recording(bool refresh_name) override { calls.push_back(refresh_name ? u"recording+name" : u"recording"); }
+    void show_view(int note_index) override { calls.push_back(u"view " + text::number(note_index)); }
+    void show_error(StringView text) override { calls.push_back(u"error " + String(text)); }
+};
+
+TEST_F(FormMainTest, ActionsReachTheScreensThroughTheHooks)
+{
+    test::write_tone_wav(notes_host("Voice.wav"), 1.0);
+    auto& screen = main_screen();
+    ASSERT_EQ(listed().front(), u"Voice");
+    HookLog hooks;
+    screen.set_hooks(&hooks);
+    auto& form = screen.form();
+    screen.clicked(skin::find_or_throw<skin::ButtonWidget>(form, u"btnMenu"), {});
+    // Tapping a note plays it and opens its view; a file that does not
+    // play opens nothing.
+    auto& list = skin::find_or_throw<skin::VListWidget>(form, u"list");
+    screen.item_activated(list, 1);
+    EXPECT_FALSE(document().playing());
+    screen.item_activated(list, 0);
+    EXPECT_TRUE(document().playing());
+    document().stop();
+    // A recording that began closes the filter and brings its screen up.
+    screen.open_filter();
+    screen.type_key(u'2');
+    screen.notified(notes::Document::record_started, 0);
+    EXPECT_FALSE(screen.filtering());
+    screen.notified(notes::Document::record_appended, 0);
+    // Without a language the error dialog shows the key itself.
+    screen.notified(notes::Document::card_problem, 0);
+    screen.notified(notes::Document::buffer_failed, 0);
+    EXPECT_EQ(hooks.calls,
+        (std::vector<String> { u"menu MainMenu", u"view 0", u"recording+name", u"recording+name",
+            u"error Sorry_card_problem", u"error Sorry_too_slow_device" }));
+}
+
 }

@@ -25,6 +25,8 @@ const char* const driven_form = R"({
           ] },
         { "type": "edit", "id": "edtName", "font": { "font": "body" }, "background_color": { "color": "#ffffff" },
           "anchor_x": "MIN_SIDE", "anchor_y": "MIN_SIDE", "border_min": [10, 60], "design_size": [150, 30] },
+        { "type": "vlist", "id": "lstRows", "anchor_x": "MIN_SIDE", "anchor_y": "MIN_SIDE",
+          "border_min": [120, 0], "design_size": [80, 100] },
         { "type": "multinode", "id": "mnBlink", "movie": 1, "delay": "0.2",
           "anchor_x": "MIN_SIDE", "anchor_y": "MIN_SIDE", "border_min": [10, 100], "design_size": [20, 20],
           "children": [
@@ -32,7 +34,8 @@ const char* const driven_form = R"({
             { "type": "color", "id": "off", "color": { "color": "#000000" } }
           ] }
       ]
-    }
+    },
+    "Row": { "id": "row", "design_size": [0, 20], "children": [ { "type": "text", "id": "#row" } ] }
   }
 })";
 
@@ -89,6 +92,18 @@ TEST_F(SkinToolEvents, EventsApplyInOrderAndReportWhatTheWidgetsSay)
         std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("{driven} position=0,0 size=200,150"), std::string::npos) << run.out;
+}
+
+TEST_F(SkinToolEvents, ListsGetRowsFromAnItemForm)
+{
+    auto run = dump({ "--rows", "30:Row", "--tap", "150,45", "--key", "Down", "--key", "Enter" });
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    // Enter goes to the first of the form's children that takes it: the
+    // button bound to it comes before the list.
+    EXPECT_NE(run.out.find("event: activated {lstRows} 2\nevent: clicked {btnOk} 60,30\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\t\t{row} position=120,40 size=80,20"), std::string::npos) << run.out;
+    EXPECT_EQ(dump({ "--rows", "30" }).exit_code, 2);
 }
 
 TEST_F(SkinToolEvents, BadEventsAreUsageErrors)

@@ -13,6 +13,8 @@
 //       that holds a letter (digits and signs are shown as they stand)
 //
 // --lang FILE shows the texts of that language file (else the language keys).
+// --rows N:FORM gives every list N rows, each item built from the skin's
+// FORM, its "#row" texts showing "Row 1", "Row 2", ...
 // EVENTS drive the form before it is dumped or painted, in the order given,
 // each as often as wanted:
 //   --tap X,Y     a press and a release at X,Y
@@ -37,6 +39,7 @@
 #include "skin/Properties.h"
 #include "skin/SkinErrors.h"
 #include "skin/TextEntryHost.h"
+#include "skin/VListWidget.h"
 #include "skin/Widget.h"
 #include "tools/tellmark-skin/HostFolder.h"
 #include "tools/tellmark-skin/Pictures.h"
@@ -61,7 +64,8 @@ int usage()
         "       tellmark-skin dump SKIN FORM --size WxH [--dpi N] [--lang FILE] [EVENTS]\n"
         "       tellmark-skin render SKIN FORM OUT.png --size WxH [--dpi N] [--lang FILE] [EVENTS]\n"
         "       tellmark-skin keys SKIN\n"
-        "EVENTS, applied in order: --tap X,Y  --key NAME  --type TEXT  --ticks N\n");
+        "EVENTS, applied in order: --tap X,Y  --key NAME  --type TEXT  --ticks N\n"
+        "--rows N:FORM gives every list N rows built from FORM\n");
     return 2;
 }
 
@@ -80,6 +84,8 @@ struct FormOptions {
     std::string form;
     std::string out;
     std::string language;
+    int rows { 0 };
+    String row_form;
     int width { 0 };
     int height { 0 };
     int dpi { 96 };
@@ -114,6 +120,13 @@ bool parse_form_options(const std::vector<std::string>& args, size_t positional,
         } else if (args[i] == "--dpi" && i + 1 < args.size()) {
             if (!parse_number(args[++i], options.dpi, 1, 100000))
                 return false;
+        } else if (args[i] == "--rows" && i + 1 < args.size()) {
+            const std::string& s = args[++i];
+            size_t colon = s.find(':');
+            if (colon == std::string::npos || colon + 1 == s.size()
+                || !parse_number(s.substr(0, colon), options.rows, 0, 1000000))
+                return false;
+            options.row_form = text::from_utf8(s.substr(colon + 1));
         } else if (args[i] == "--lang" && i + 1 < args.size()) {
             options.language = args[++i];
         } else if (args[i] == "--tap" && i + 1 < args.size()) {
@@ -169,6 +182,47 @@ std::string reason_for(const std::string& path)
         return problem;
     return "a picture failed to load (missing, or not a 16-bit bitmap)";
 }
+
+// Rows for the lists of a form, made from one item form of the skin.
+class Rows : public skin::VListListener {
+public:
+    Rows(const skin::Properties& skin, String form, int count) : m_skin(skin), m_form(std::move(form)), m_count(count) { }
+
+    void attach(skin::Widget& widget)
+    {
+        if (m_count <= 0)
+            return;
+        if (auto* list = dynamic_cast<skin::VListWidget*>(&widget)) {
+            list->set_listener(this);
+            list->set_count(m_count);
+        }
+        for (auto& child : widget.children())
+            attach(*child);
+    }
+    std::unique_ptr<skin::Widget> create_item(skin::VListWidget&, int) override
+    {
+        auto item = std::make_unique<skin::Widget>();
+        try {
+            item->build_form(m_skin, m_form);
+        } catch (const skin::SkinError&) {
+            // A partly built item still shows what it has.
+        }
+        return item;
+    }
+    void fill_item(skin::VListWidget&, skin::Widget& item, int position) override
+    {
+        item.set_text_by_id(u"#row", u"Row " + text::number(position + 1));
+    }
+    void item_activated(skin::VListWidget& list, int position) override
+    {
+        std::cout << "event: activated {" << text::to_utf8(list.id()) << "} " << position << "\n";
+    }
+
+private:
+    const skin::Properties& m_skin;
+    String m_form;
+    int m_count;
+};
 
 // Shows the form on a form stack, as the program does, with a text-entry
 // host, and prints what its buttons and edit fields report.
@@ -268,6 +322,8 @@ int with_form(const FormOptions& options, const std::function<int(skin::Widget&,
         std::fprintf(stderr, "tellmark-skin: %s: %s\n", options.skin.c_str(), e.what());
         return 1;
     }
+    Rows rows(skin, options.row_form, options.rows);
+    rows.attach(root);
     Driver driver(root, { options.width, options.height });
     for (const Action& action : options.actions)
         driver.run(action);
