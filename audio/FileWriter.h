@@ -17,6 +17,9 @@ public:
     // The chain above ran empty: a good moment to put held-back data on
     // disk, so a killed recording loses at most what is still on its way.
     void on_idle() override { flush(); }
+    // Bytes taken so far, counting what the file held when it was opened for
+    // appending; -1 when the writer does not count them.
+    virtual int64_t total_bytes() { return -1; }
 
     AudioChunk get_data(int32_t) override { return {}; }
 };

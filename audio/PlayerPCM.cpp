@@ -31,5 +31,6 @@ double PlayerPCM::volume() { return m_worker->volume(); }
 double PlayerPCM::level(int channel) { return m_worker->level(channel); }
 bool PlayerPCM::is_finished() { return m_worker->is_finished(); }
 uint32_t PlayerPCM::frames_pulled() { return m_worker->frames_pulled(); }
+uint32_t PlayerPCM::frames_played() { return m_worker->frames_played(); }
 
 }

@@ -37,6 +37,9 @@ public:
     bool is_finished();
     // Frames pulled from the source since the device opened.
     uint32_t frames_pulled();
+    // Frames the device has finished playing since it opened (behind
+    // frames_pulled by what is queued).
+    uint32_t frames_played();
 
 private:
     std::unique_ptr<PlayerWorker> m_worker;

@@ -199,6 +199,8 @@ void PlayerWorker::on_done(HWAVEOUT handle, WAVEHDR* header)
         return;
     header->dwUser = 0;
     waveOutUnprepareHeader(handle, header, WAVEHDR_SIZE);
+    if (m_format.frame_bytes() > 0)
+        m_frames_played += header->dwBufferLength / static_cast<uint32_t>(m_format.frame_bytes());
     take_levels(*header);
     keep_going();
 }
@@ -253,6 +255,7 @@ void PlayerWorker::open_device()
     for (auto& header : m_headers)
         header.dwUser = 0;
     m_frames_total = 0;
+    m_frames_played = 0;
 }
 
 bool PlayerWorker::fill_buffers()
@@ -341,6 +344,7 @@ void PlayerWorker::reset_player()
     for (auto& header : m_headers)
         header.dwUser = 0;
     m_frames_total = 0;
+    m_frames_played = 0;
     m_levels[0] = 0.0;
     m_levels[1] = 0.0;
     m_format = AudioFormat();

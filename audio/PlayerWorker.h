@@ -60,6 +60,8 @@ public:
     double level(int channel) const;
     bool is_finished() const { return m_finished; }
     uint32_t frames_pulled() const { return m_frames_total; }
+    // Frames the device has finished playing since it opened.
+    uint32_t frames_played() const { return m_frames_played; }
 
 private:
     void run();
@@ -93,6 +95,7 @@ private:
     AudioFormat m_format;
     AudioChunk m_carry;
     std::atomic<uint32_t> m_frames_total { 0 };
+    std::atomic<uint32_t> m_frames_played { 0 };
     std::atomic<double> m_volume { 1.0 };
     std::array<std::atomic<double>, 2> m_levels {};
     int m_state { 0 };

@@ -26,6 +26,9 @@ public:
     // FileWriter::flush); the recording calls it when the active buffer has
     // run empty.
     bool flush_writer();
+    bool has_encoder() const { return m_encoder != nullptr; }
+    // What the writer has taken so far (see FileWriter::total_bytes).
+    int64_t written_bytes() { return m_writer->total_bytes(); }
     const String& format_name() const { return m_format_name; }
 
 private:

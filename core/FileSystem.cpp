@@ -9,6 +9,7 @@
 #include "platform/MailProgram.h"
 #include "platform/Process.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace os {
@@ -17,6 +18,12 @@ bool delete_file(StringView path)
 {
     auto host = host_path(path);
     int error = 0;
+    // The device refuses to delete a file marked read-only.
+    if (host) {
+        auto status = platform::host_fs::stat(*host);
+        if (status.exists && !status.is_directory && status.read_only)
+            return false;
+    }
     return host && platform::host_fs::remove_file(*host, error);
 }
 
@@ -26,6 +33,9 @@ bool move_file(StringView old_path, StringView new_path, FileInfo* info)
     auto to = host_path(new_path);
     int error = 0;
     bool ok = from && to && platform::host_fs::rename(*from, *to, error);
+    // Between volumes (a card on another file system) the file is copied.
+    if (!ok && from && to && error == EXDEV)
+        ok = platform::host_fs::move_across(*from, *to, error);
     if (info)
         info->set_last_error(ok ? 0 : (from && to ? platform::host_fs::device_error(error) : 206));
     return ok;
@@ -123,8 +133,13 @@ bool execute_file(StringView file, StringView parameters)
     auto host = host_path(file);
     if (!host)
         return false;
-    if (is_mail_program(file))
+    if (is_mail_program(file)) {
         platform::mail_program::ensure_installed(*host);
+        // The mail program is started, never opened as a document: one that
+        // is not executable (and could not be put in place) cannot send.
+        if (!platform::process::is_executable(*host))
+            return false;
+    }
     if (platform::process::is_executable(*host))
         return platform::process::spawn(*host, host_parameters(parameters));
     if (!FileInfo(file).exists())

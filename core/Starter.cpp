@@ -9,6 +9,7 @@
 #include "screens/FormMain.h"
 #include "screens/LanguageKeys.h"
 #include "screens/Languages.h"
+#include "screens/MainScreenMenus.h"
 #include "skin/DisplayConfig.h"
 #include "skin/FormStack.h"
 #include "skin/Language.h"
@@ -50,6 +51,9 @@ Starter::Starter(Application& application, notes::Document& document, const Stri
 Starter::~Starter()
 {
     m_application.set_handler(nullptr);
+    if (m_main)
+        m_main->set_hooks(nullptr);
+    m_menus.reset();
     m_main.reset();
     m_application.form_stack().close_form(m_splash, false);
     skin::Language::use(nullptr);
@@ -83,6 +87,8 @@ void Starter::show_main_screen()
     }
     try {
         m_main = std::make_unique<screens::FormMain>(m_skin, m_application.form_stack(), m_document);
+        m_menus = std::make_unique<screens::MainScreenMenus>(m_skin, m_document, m_language, *m_main, m_application);
+        m_main->set_hooks(m_menus.get());
     } catch (const skin::SkinError& error) {
         fail(m_language.text(screens::language_keys::NoSkins) + u"\n" + text::from_utf8(error.what()));
         return;
@@ -98,6 +104,9 @@ void Starter::show_main_screen()
 void Starter::fail(StringView message)
 {
     m_failed = true;
+    if (m_main)
+        m_main->set_hooks(nullptr);
+    m_menus.reset();
     m_main.reset();
     // A recording that runs (started for a call) is finished so its file is whole.
     m_document.stop();

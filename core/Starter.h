@@ -30,6 +30,7 @@ class Document;
 }
 namespace screens {
 class FormMain;
+class MainScreenMenus;
 }
 
 class Starter : public ApplicationHandler, public TimerListener {
@@ -70,5 +71,7 @@ private:
     skin::Properties m_skin;
     screens::Dictionary m_language;
     std::unique_ptr<screens::FormMain> m_main;
+    // The main screen's menus and dialogs; they go before it does.
+    std::unique_ptr<screens::MainScreenMenus> m_menus;
     bool m_failed { false };
 };

@@ -282,8 +282,14 @@ bool Document::play(const String& path, double start_position)
     m_current.bit_rate = m_reader->bit_rate();
     m_current.duration = m_reader->duration();
     audio::connect(m_reader->output(), m_player->input());
-    if (start_position > 0)
+    m_position_base = 0.0;
+    // Until the player reopens its device it still reports the last note's
+    // count; play_position notices the count starting again from zero.
+    m_frames_base = m_player->frames_played();
+    if (start_position > 0) {
         m_reader->seek(start_position);
+        m_position_base = start_position;
+    }
     m_player->play();
     return true;
 }
@@ -292,7 +298,38 @@ double Document::play_position()
 {
     if (!m_reader || m_current.sample_rate <= 0)
         return 0.0;
-    return static_cast<double>(m_player->frames_pulled()) / m_current.sample_rate;
+    uint32_t frames = m_player->frames_played();
+    // The player counts from zero again whenever it reopens its device.
+    if (frames < m_frames_base)
+        m_frames_base = 0;
+    return m_position_base + static_cast<double>(frames - m_frames_base) / m_current.sample_rate;
+}
+
+void Document::seek(double seconds)
+{
+    if (!m_reader)
+        return;
+    if (!(seconds > 0.0))
+        seconds = 0.0;
+    if (m_current.duration > 0.0 && seconds > m_current.duration)
+        seconds = m_current.duration;
+    m_reader->seek(seconds);
+    m_position_base = seconds;
+    m_frames_base = m_player->frames_played();
+}
+
+double Document::play_level()
+{
+    if (!m_reader)
+        return 0.0;
+    return std::max(m_player->level(0), m_player->level(1));
+}
+
+int64_t Document::encoded_bytes()
+{
+    if (!m_pipeline || !m_pipeline->has_encoder())
+        return -1;
+    return m_pipeline->written_bytes();
 }
 
 void Document::link_meter(bool linked)
@@ -323,7 +360,12 @@ void Document::remove_current_note()
     if (recording() || playing())
         stop();
     os::get_log() << "os::delete_file in Document::remove\n";
-    os::delete_file(m_current.path);
+    // A file that stays (read-only, a card gone write-protected) stays
+    // listed: the user still sees the note that is still there.
+    if (!os::delete_file(m_current.path)) {
+        os::get_log() << "Document::remove kept " << m_current.path << "\n";
+        return;
+    }
     m_notes.remove_at(index);
     notify(note_removed, static_cast<int32_t>(index));
 }

@@ -140,8 +140,20 @@ public:
     bool call_recording() const { return m_call_recording; }
     bool started_for_call() const { return m_started_for_call; }
     audio::PlayerPCM& player() { return *m_player; }
-    // Seconds of the playing note reached so far; 0 when none plays.
+    // Seconds of the playing note the device has played, counted from the
+    // start position or the last seek; 0 when none plays.
     double play_position();
+    // Moves playback to seconds into the note (clamped to 0 ... duration);
+    // nothing when none plays.
+    void seek(double seconds);
+    // The larger of the player's two channel levels; 0 when none plays.
+    double play_level();
+    // Bytes the running recording's encoder has handed to the file so far
+    // (the tag included), or -1 when no encoder runs (idle, or a format
+    // written as it comes).
+    int64_t encoded_bytes();
+    // Raw audio bytes queued between capture and the encoder.
+    uint32_t buffered_bytes() { return m_active_buffer.queued_bytes(); }
     double elapsed_seconds() { return m_duration.seconds(); }
     double level() { return m_level_meter.level(0); }
     bool in_call() const { return m_in_call; }
@@ -190,6 +202,10 @@ private:
     bool m_started_for_call { false };
     bool m_in_call { false };
     bool m_speakerphone_on { false };
+    // Where play_position counts from: the seconds of the start or last seek
+    // and the player's frame count at that moment.
+    double m_position_base { 0.0 };
+    uint32_t m_frames_base { 0 };
     ActiveTimer m_timer { this };
 };
 

@@ -69,6 +69,97 @@ bool rename(const std::string& from, const std::string& to, int& error)
     return false;
 }
 
+namespace {
+
+// Copies every byte of in to out; false with errno on a failed read or write.
+bool copy_all(int in, int out)
+{
+    char buffer[65536];
+    while (true) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+}
+
+bool move_across(const std::string& from, const std::string& to, int& error)
+{
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        error = EEXIST;
+        return false;
+    }
+    if (::stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = errno ? errno : EISDIR;
+        return false;
+    }
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = errno;
+        return false;
+    }
+    auto slash = to.rfind('/');
+    std::string temporary = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".moving-XXXXXX";
+    int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        error = errno;
+        ::close(in);
+        return false;
+    }
+    bool copied = copy_all(in, out) && ::fsync(out) == 0;
+    int copy_error = errno;
+    ::fchmod(out, info.st_mode & 07777);
+    ::close(in);
+    if (::close(out) != 0 && copied) {
+        copied = false;
+        copy_error = errno;
+    }
+    // link() refuses an existing target, where rename() would replace it;
+    // file systems without links (a FAT card) get the check and a rename.
+    auto publish = [&] {
+        if (::link(temporary.c_str(), to.c_str()) == 0)
+            return true;
+        if (errno != EPERM && errno != EOPNOTSUPP)
+            return false;
+        struct stat target {};
+        if (::lstat(to.c_str(), &target) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(temporary.c_str(), to.c_str()) == 0;
+    };
+    if (!copied || !publish()) {
+        error = copied ? errno : copy_error;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::unlink(temporary.c_str());
+    if (::unlink(from.c_str()) != 0) {
+        // The original stays where it was: the copy goes again, so the note
+        // is not listed twice.
+        error = errno;
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool replace(const std::string& from, const std::string& to, int& error)
 {
     if (::rename(from.c_str(), to.c_str()) == 0)

@@ -35,6 +35,11 @@ namespace host_fs {
 HostStat stat(const std::string& path);
 bool remove_file(const std::string& path, int& error);
 bool rename(const std::string& from, const std::string& to, int& error);
+// Moves a regular file to another file system, as the device's move does
+// between volumes: copied under a temporary name beside the target, flushed,
+// renamed to the target, then the original removed. A copy that fails (a
+// full card) is removed and the original kept. Fails when the target exists.
+bool move_across(const std::string& from, const std::string& to, int& error);
 // Renames over an existing file in one step, so that readers see the old or
 // the new file and never none.
 bool replace(const std::string& from, const std::string& to, int& error);

@@ -48,7 +48,7 @@ public:
     // the write failed.
     bool flush();
     // Bytes received, counting those the file held when opened for appending.
-    int64_t total_bytes();
+    int64_t total_bytes() override;
 
 private:
     // Writes bytes at the end of the file; on a short write cuts the file

@@ -70,8 +70,9 @@ TEST_F(PlaybackSource, EachWaveFormatOpensWithItsReaderAndDecoder)
         const auto heard = pull_all(*source);
         // The lossy formats give the same length (whole blocks) of sound.
         EXPECT_GE(heard.size(), samples.size());
-        if (String(c.format) == u"PCM")
+        if (String(c.format) == u"PCM") {
             EXPECT_EQ(heard, samples);
+        }
     }
     write_file(host("junk.wav"), "RIFF\x04\x00\x00\x00WAVE");
     EXPECT_FALSE(audio::SourceFactory::standard().make(u"\\junk.wav"));

@@ -231,8 +231,12 @@ TEST_F(Files, MailProgramGetsTheNoteAsOneHostPathArgument)
 
     // A mail program of the user's own is kept, not replaced by ours.
     write_file(host("Windows/Tmail.exe"), "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(host("Windows/Tmail.exe"), std::filesystem::perms::owner_all);
     EXPECT_TRUE(os::execute_file(u"\\Windows\\Tmail.exe", u"-attach \"\\My Documents\\Record 1.mp3\""));
     EXPECT_EQ(read_file(host("Windows/Tmail.exe")), "#!/bin/sh\nexit 0\n");
+    // One that cannot be run is refused, not handed to the desktop to open.
+    std::filesystem::permissions(host("Windows/Tmail.exe"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(os::execute_file(u"\\Windows\\Tmail.exe", u"-attach \"\\My Documents\\Record 1.mp3\""));
     ::setenv("PATH", old_path.c_str(), 1);
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,6 +251,22 @@ TEST_F(DocumentTest, AppendContinuesTheNoteAndRemoveDeletesIt)
     EXPECT_EQ(doc.notes().size(), 0u);
     doc.remove_current_note();
     EXPECT_EQ(m_observed.all.size(), 1u) << "a note no longer listed is not removed twice";
+}
+
+TEST_F(DocumentTest, RemoveKeepsANoteWhoseFileCannotBeDeleted)
+{
+    auto& doc = document();
+    ASSERT_TRUE(doc.record(u"", u"", Document::ask_phone, false));
+    run_for(0.3);
+    doc.stop();
+    auto path = doc.current_note().path;
+    ::chmod(host_of(path).c_str(), 0444);
+    m_observed.all.clear();
+    doc.remove_current_note();
+    EXPECT_TRUE(std::filesystem::exists(host_of(path)));
+    EXPECT_EQ(doc.notes().size(), 1u);
+    EXPECT_FALSE(m_observed.has(Document::note_removed));
+    ::chmod(host_of(path).c_str(), 0644);
 }
 
 TEST_F(DocumentTest, MovesTheCurrentNoteToTheLargestCard)
