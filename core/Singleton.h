@@ -9,8 +9,8 @@ namespace os {
 template<typename T>
 class Singleton {
 public:
-    // The cast happens here, once the object is whole: casting while the
-    // base is being built (T not yet constructed) is undefined.
+    // The cast happens here, once the instance is whole: casting in the
+    // constructor would name a T that does not exist yet.
     static T* instance() { return static_cast<T*>(s_instance); }
 
 protected:
