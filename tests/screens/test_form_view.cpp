@@ -101,6 +101,8 @@ TEST_F(PlaybackScreen, SeeksPausesContinuesAndStartsOverAfterTheEnd)
     tap(button(u"btnPause"));
     EXPECT_TRUE(document().paused());
     EXPECT_TRUE(button(u"btnPlay").visible());
+    frame();
+    EXPECT_EQ(widget<skin::ProgressWidget>(screen().form(), u"pbLevel").value(), 0.0) << "a paused note sounds nothing";
     run_for(0.5);
     double held = document().play_position();
     run_for(0.6);
