@@ -320,7 +320,8 @@ void Document::seek(double seconds)
 
 double Document::play_level()
 {
-    if (!m_reader)
+    // A paused player sounds nothing, whatever its last buffer measured.
+    if (!m_reader || m_paused)
         return 0.0;
     return std::max(m_player->level(0), m_player->level(1));
 }

@@ -146,7 +146,8 @@ public:
     // Moves playback to seconds into the note (clamped to 0 ... duration);
     // nothing when none plays.
     void seek(double seconds);
-    // The larger of the player's two channel levels; 0 when none plays.
+    // The larger of the player's two channel levels; 0 when none plays or
+    // playback is paused.
     double play_level();
     // Bytes the running recording's encoder has handed to the file so far
     // (the tag included), or -1 when no encoder runs (idle, or a format

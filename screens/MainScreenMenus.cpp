@@ -12,6 +12,8 @@ MainScreenMenus::MainScreenMenus(skin::Properties& skin, notes::Document& docume
     , m_application(application)
     , m_languages(language)
     , m_menu(skin, application.form_stack(), document, m_languages, *this)
+    , m_recording(skin, application.form_stack(), document)
+    , m_view(skin, application.form_stack(), document)
 {
 }
 
@@ -24,6 +26,17 @@ void MainScreenMenus::open_menu(StringView name)
 void MainScreenMenus::show_error(StringView text)
 {
     m_menu.error().show(text);
+}
+
+void MainScreenMenus::show_recording(bool refresh_name)
+{
+    m_recording.show(refresh_name);
+}
+
+void MainScreenMenus::show_view(int)
+{
+    // The Document has made the note current; the screen reads it there.
+    m_view.show();
 }
 
 std::vector<size_t> MainScreenMenus::visible_notes() const

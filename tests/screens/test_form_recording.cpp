@@ -131,17 +131,28 @@ TEST_F(RecordingScreen, TypedNameBecomesFileNameAndTitle)
 
 TEST_F(RecordingScreen, NameTypedBeforeTheRecordingEndsByItselfIsKept)
 {
-    start_recording();
-    screen().name().edit();
-    settle();
-    screen().name().editor().edit().set_text(u"Kept");
-    // The recording ends while the editor covers the screen (a call hung up).
-    document().stop();
-    tap(widget<skin::ButtonWidget>(screen().name().editor().form(), u"btnOk"));
-    settle();
-    EXPECT_FALSE(m_stack.contains(screen().form())) << "shown again without a recording, it closes";
-    EXPECT_EQ(document().current_note().title, u"Kept");
-    EXPECT_TRUE(std::filesystem::exists(host_of(document().current_note().path)));
+    // The recording ends (a call hung up) while the editor still covers the
+    // screen, or after the name was taken, with the screen shown.
+    for (bool editor_open : { true, false }) {
+        SCOPED_TRACE(editor_open ? "editor open" : "screen shown");
+        start_recording();
+        screen().name().edit();
+        settle();
+        screen().name().editor().edit().set_text(editor_open ? u"Kept" : u"Kept too");
+        if (!editor_open) {
+            tap(widget<skin::ButtonWidget>(screen().name().editor().form(), u"btnOk"));
+            settle();
+            ASSERT_TRUE(screen().is_shown());
+        }
+        document().stop();
+        if (editor_open)
+            tap(widget<skin::ButtonWidget>(screen().name().editor().form(), u"btnOk"));
+        settle();
+        EXPECT_FALSE(m_stack.contains(screen().form())) << "shown without a recording, it closes";
+        EXPECT_EQ(document().current_note().title, editor_open ? u"Kept" : u"Kept too");
+        EXPECT_TRUE(std::filesystem::exists(host_of(document().current_note().path)));
+        EXPECT_EQ(test::read_tag(host_of(document().current_note().path)).text("TIT2"), document().current_note().title);
+    }
 }
 
 TEST_F(RecordingScreen, ShownWithoutRecordingClosesAndStopClosesTheShownScreen)

@@ -33,17 +33,22 @@ protected:
     // lame at 32 kbit/s, "ogg" by oggenc), listed in the Document.
     String make_note(const std::string& name, const std::string& kind = "mp3")
     {
-        std::filesystem::create_directories(notes_host());
-        std::string wav = notes_host("tone.wav.tmp");
+        return make_note_in(notes_host(), u"\\My Documents\\My Audio Notes\\", name, kind);
+    }
+    String make_note_in(const std::string& folder, const String& device_folder, const std::string& name,
+        const std::string& kind = "mp3")
+    {
+        std::filesystem::create_directories(folder);
+        std::string wav = folder + "/tone.wav.tmp";
         test::write_tone_wav(wav, 3.0, 8000);
         // Encoded under a plain name, so no shell sees the note's own.
-        std::string out = notes_host("encoded.tmp");
+        std::string out = folder + "/encoded.tmp";
         std::string command = kind == "mp3" ? "lame --quiet -b 32 '" + wav + "' '" + out + "'"
                                             : "oggenc -Q -o '" + out + "' '" + wav + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::filesystem::remove(wav);
-        std::filesystem::rename(out, notes_host(name));
-        String path = u"\\My Documents\\My Audio Notes\\" + text::from_utf8(name);
+        std::filesystem::rename(out, folder + "/" + name);
+        String path = device_folder + text::from_utf8(name);
         document().notes().note_found(path);
         return path;
     }
@@ -96,6 +101,8 @@ TEST_F(PlaybackScreen, SeeksPausesContinuesAndStartsOverAfterTheEnd)
     tap(button(u"btnPause"));
     EXPECT_TRUE(document().paused());
     EXPECT_TRUE(button(u"btnPlay").visible());
+    frame();
+    EXPECT_EQ(widget<skin::ProgressWidget>(screen().form(), u"pbLevel").value(), 0.0) << "a paused note sounds nothing";
     run_for(0.5);
     double held = document().play_position();
     run_for(0.6);
@@ -250,6 +257,42 @@ TEST_F(PlaybackScreen, CloseStopsAndGivesTheTypedName)
     EXPECT_FALSE(std::filesystem::exists(host_of(path)));
     EXPECT_TRUE(os::file_name_part(document().current_note().path).ends_with(u"Lecture notes.mp3"));
     EXPECT_TRUE(std::filesystem::exists(host_of(document().current_note().path)));
+}
+
+// The note goes away while it plays: its file is deleted, or its card is
+// pulled (code 9, which the main screen turns into its dialog). Playback
+// ends and the screen shows no stale position.
+TEST_F(PlaybackScreen, NoteLostWhilePlayingEndsPlaybackWithoutStalePosition)
+{
+    struct Case {
+        const char* what;
+        bool on_card;
+    };
+    const Case cases[] = { { "file deleted", false }, { "card pulled", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string card = c.on_card ? add_card("Card" + std::string(c.what).substr(0, 4)) : "";
+        String card_name = text::from_utf8(std::filesystem::path(card).filename().string());
+        String path = c.on_card ? make_note_in(card_notes_host(card), u"\\" + card_name + u"\\My Documents\\My Audio Notes\\", "tone.mp3")
+                                : make_note("tone.mp3");
+        open(path);
+        run_for(0.6);
+        settle(2);
+        m_observed.all.clear();
+        if (c.on_card)
+            std::filesystem::remove_all(card);
+        else
+            std::filesystem::remove(host_of(path));
+        ASSERT_TRUE(run_until([&] { return !document().playing(); }, 5));
+        if (c.on_card)
+            EXPECT_TRUE(m_observed.has(Document::card_problem));
+        settle(2);
+        EXPECT_EQ(shown(u"frmElapsed"), u"00:00:00");
+        EXPECT_EQ(widget<skin::ProgressWidget>(screen().form(), u"pbPosition").value(), 0.0);
+        EXPECT_EQ(widget<skin::ProgressWidget>(screen().form(), u"pbLevel").value(), 0.0);
+        EXPECT_TRUE(button(u"btnPlay").visible());
+        EXPECT_FALSE(button(u"btnPause").visible());
+    }
 }
 
 }
