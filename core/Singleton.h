@@ -9,21 +9,23 @@ namespace os {
 template<typename T>
 class Singleton {
 public:
-    static T* instance() { return s_instance; }
+    // The cast happens here, once the instance is whole: casting in the
+    // constructor would name a T that does not exist yet.
+    static T* instance() { return static_cast<T*>(s_instance); }
 
 protected:
     Singleton()
     {
         if (s_instance)
             fatal_error(u"Singleton is already instantiated", u"Singleton::Singleton()");
-        s_instance = static_cast<T*>(this);
+        s_instance = this;
     }
     ~Singleton() { s_instance = nullptr; }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
 private:
-    static inline T* s_instance { nullptr };
+    static inline Singleton* s_instance { nullptr };
 };
 
 }
